@@ -1,0 +1,292 @@
+#pragma once
+// Vesk::vtkPV3Vesk: the case converter of one reader. Owns the case's time database and mesh,
+// catalogues times, regions and fields into the reader's selection lists, and converts the selected
+// regions and fields into the reader's multi-block output.
+
+#include "GeometricField.h"
+#include "IOField.h"
+#include "IOobjectList.h"
+#include "Time.h"
+#include "fvMesh.h"
+#include "topoSet.h"
+
+class vtkDataArraySelection;
+class vtkDataSet;
+class vtkMultiBlockDataSet;
+class vtkPolyData;
+class vtkPV3VeskReader;
+class vtkRenderer;
+class vtkTextActor;
+class vtkUnstructuredGrid;
+
+namespace Vesk
+{
+
+class volPointInterpolation;
+
+class vtkPV3Vesk
+{
+public:
+    //- Ties a region category to its top-level output block and its stretch of the region list.
+    class selectionInfo
+    {
+    public:
+        selectionInfo(int blockNo, const char* name)
+        : block_(blockNo), name_(name), start_(-1), size_(0) {}
+
+        int block() const { return block_; }
+        const char* name() const { return name_; }
+        int start() const { return start_; }
+        int size() const { return size_; }
+        int end() const { return start_ + size_; }
+        void reset() { start_ = -1; size_ = 0; }
+        void operator=(int start) { start_ = start; size_ = 0; }
+        void operator+=(int n) { size_ += n; }
+
+    private:
+        int block_;
+        const char* name_;
+        int start_;
+        int size_;
+    };
+
+    using boolList = List<bool>;
+    using stringList = List<string>;
+
+    static const char* const typeName;   // "vtkPV3Vesk"
+    static int debug;
+
+    vtkPV3Vesk(const char* FileName, vtkPV3VeskReader* reader, vtkMultiBlockDataSet* output);
+    ~vtkPV3Vesk();
+
+    vtkPV3Vesk(const vtkPV3Vesk&) = delete;
+    void operator=(const vtkPV3Vesk&) = delete;
+
+    //- The catalogue refresh of the information pass.
+    void UpdateInformation();
+    //- The conversion of the data pass into output.
+    void Update(vtkMultiBlockDataSet* output);
+
+    //- A new[] array of the selected time values; null (and nTimeSteps 0) when there are none.
+    double* timeSteps(int& nTimeSteps);
+    //- Moves the time database to the time nearest requestedTime; false when only the constant
+    //  directory was left.
+    bool setTime(const double& requestedTime);
+
+    void addPatchNames(vtkRenderer* renderer);
+    void removePatchNames(vtkRenderer* renderer);
+
+    int numberOfAvailableTimes() const;
+    int numberOfCells();
+    int numberOfPoints();
+    int numberOfMeshes() const { return nMesh_; }
+
+private:
+    // Lifecycle and mesh (vtkPV3Vesk.cxx, vtkPV3VeskUpdate.cxx)
+    void resetCounters();
+    void updateVeskMesh();
+
+    // Time (vtkPV3Vesk.cxx)
+    void initializeTime();
+
+    // Region catalogue (vtkPV3VeskUpdateInformation.cxx)
+    void updateInformationInternalMesh();
+    void updateInformationLagrangian();
+    void updateInformationPatches();
+    void updateInformationSets();
+    void updateInformationZones();
+    void updateSelectedRegions();
+
+    template<class SetType>
+    static int addFields
+    (
+        vtkDataArraySelection* select,
+        const IOobjectList& objects,
+        const string& suffix
+    );
+
+    // Field catalogue (vtkPV3VeskUpdateInformation.cxx)
+    template<template<class> class PatchField, class GeoMesh>
+    void updateInformationFields(vtkDataArraySelection* select);
+    void updateInformationLagrangianFields();
+
+    // Selection helpers (vtkPV3Vesk.cxx)
+    static stringList getSelectedArrayEntries(vtkDataArraySelection* select, bool firstWord = false);
+    static stringList getSelectedArrayEntries
+    (
+        vtkDataArraySelection* select,
+        const selectionInfo& selector,
+        bool firstWord = false
+    );
+    static void setSelectedArrayEntries(vtkDataArraySelection* select, const stringList& selections);
+    static word getFirstWord(const char* text);
+
+    // Output layout (vtkPV3Vesk.cxx)
+    static void AddToBlock
+    (
+        vtkMultiBlockDataSet* output,
+        const selectionInfo& selector,
+        label datasetNo,
+        vtkDataSet* dataset,
+        const string& datasetName
+    );
+    static vtkDataSet* GetDataSetFromBlock
+    (
+        vtkMultiBlockDataSet* output,
+        const selectionInfo& selector,
+        label datasetNo
+    );
+    static label GetNumberOfDataSets(vtkMultiBlockDataSet* output, const selectionInfo& selector);
+
+    // Mesh drivers (vtkPV3VeskConvertMesh.cxx)
+    void convertMeshVolume(vtkMultiBlockDataSet* output);
+    void convertMeshLagrangian(vtkMultiBlockDataSet* output);
+    void convertMeshPatches(vtkMultiBlockDataSet* output);
+    void convertMeshCellZones(vtkMultiBlockDataSet* output);
+    void convertMeshFaceZones(vtkMultiBlockDataSet* output);
+    void convertMeshPointZones(vtkMultiBlockDataSet* output);
+    void convertMeshCellSet(vtkMultiBlockDataSet* output);
+    void convertMeshFaceSet(vtkMultiBlockDataSet* output);
+    void convertMeshPointSet(vtkMultiBlockDataSet* output);
+
+    // Mesh builders (one unit each)
+    //- addPointCellLabels: the added-point map to fill, or null for zone and set grids.
+    void addVolumeMesh
+    (
+        const fvMesh& mesh,
+        vtkUnstructuredGrid* vtkmesh,
+        labelList& superCells,
+        labelList* addPointCellLabels
+    );
+    void addPatchMesh(const polyPatch& p, vtkPolyData* vtkmesh);
+    void addFaceZoneMesh(const fvMesh& mesh, const labelList& faceLabels, vtkPolyData* vtkmesh);
+    void addFaceSetMesh(const fvMesh& mesh, const faceSet& fSet, vtkPolyData* vtkmesh);
+    void addPointZoneMesh(const fvMesh& mesh, const labelList& pointLabels, vtkPolyData* vtkmesh);
+    void addPointSetMesh(const fvMesh& mesh, const pointSet& pSet, vtkPolyData* vtkmesh);
+    void addLagrangianMesh(const fvMesh& mesh, vtkPolyData* vtkmesh);
+
+    // Field conversion (vtkPV3VeskUpdate.cxx)
+    void updateVolFields(vtkMultiBlockDataSet* output);
+    void updatePointFields(vtkMultiBlockDataSet* output);
+    void updateLagrangianFields(vtkMultiBlockDataSet* output);
+
+    template<class Type>
+    void convertVolFields
+    (
+        const fvMesh& mesh,
+        const volPointInterpolation& pInterp,
+        const IOobjectList& objects,
+        vtkDataArraySelection* fieldSelection,
+        vtkMultiBlockDataSet* output
+    );
+    template<class Type>
+    void convertVolField
+    (
+        const volField<Type>& tf,
+        vtkMultiBlockDataSet* output,
+        const selectionInfo& selector,
+        label datasetNo,
+        const labelList& superCells
+    );
+    //- tf null: no volume field (a point field of its own); added points take the point mean.
+    template<class Type>
+    void convertPointField
+    (
+        const pointFieldOf<Type>& ptf,
+        const volField<Type>* tf,
+        vtkMultiBlockDataSet* output,
+        const selectionInfo& selector,
+        label datasetNo
+    );
+    template<class Type>
+    void convertPatchFaceField
+    (
+        const word& name,
+        const Field<Type>& ptf,
+        vtkMultiBlockDataSet* output,
+        const selectionInfo& selector,
+        label datasetNo
+    );
+    template<class Type>
+    void convertPatchPointField
+    (
+        const word& name,
+        const Field<Type>& pptf,
+        vtkMultiBlockDataSet* output,
+        const selectionInfo& selector,
+        label datasetNo
+    );
+    template<class Type>
+    void convertFaceField
+    (
+        const volField<Type>& tf,
+        vtkMultiBlockDataSet* output,
+        const selectionInfo& selector,
+        label datasetNo,
+        const fvMesh& mesh,
+        const labelList& faceLabels
+    );
+    template<class Type>
+    void convertFaceField
+    (
+        const volField<Type>& tf,
+        vtkMultiBlockDataSet* output,
+        const selectionInfo& selector,
+        label datasetNo,
+        const fvMesh& mesh,
+        const faceSet& fSet
+    );
+    template<class Type>
+    void convertPointFields
+    (
+        const fvMesh& mesh,
+        const IOobjectList& objects,
+        vtkDataArraySelection* fieldSelection,
+        vtkMultiBlockDataSet* output
+    );
+    template<class Type>
+    void convertLagrangianFields
+    (
+        const fvMesh& mesh,
+        const IOobjectList& objects,
+        vtkDataArraySelection* fieldSelection,
+        vtkMultiBlockDataSet* output
+    );
+    template<class Type>
+    void convertLagrangianField
+    (
+        const IOField<Type>& tf,
+        vtkMultiBlockDataSet* output,
+        const selectionInfo& selector,
+        label datasetNo
+    );
+
+    // Data
+
+    vtkPV3VeskReader* reader_;
+    vtkMultiBlockDataSet* output_;
+    autoPtr<Time> dbPtr_;
+    fvMesh* meshPtr_;
+
+    selectionInfo selectInfoVolume_;
+    selectionInfo selectInfoPatches_;
+    selectionInfo selectInfoLagrangian_;
+    selectionInfo selectInfoCellZones_;
+    selectionInfo selectInfoFaceZones_;
+    selectionInfo selectInfoPointZones_;
+    selectionInfo selectInfoCellSets_;
+    selectionInfo selectInfoFaceSets_;
+    selectionInfo selectInfoPointSets_;
+
+    boolList selectedRegions_;
+    labelList selectedRegionDatasetIds_;
+    labelList addPointCellLabels_;
+    labelList superCells_;
+    List<labelList> superCellZonesCells_;
+    List<labelList> superCellSetCells_;
+    List<vtkTextActor*> patchTextActorsPtrs_;
+    int nMesh_;
+    word cloudName_;
+};
+
+} // namespace Vesk

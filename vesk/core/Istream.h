@@ -1,0 +1,122 @@
+#pragma once
+// Token input over a file read whole into memory (plain or gzip). Sub-streams over a part of a
+// file (dictionary entry values) share the file's buffer.
+
+#include <memory>
+
+#include "error.h"
+#include "fileName.h"
+
+namespace Vesk
+{
+
+class token
+{
+public:
+    enum tokenType { UNDEFINED, PUNCTUATION, WORD, STRING, LABEL, SCALAR, END_OF_FILE };
+
+    tokenType type_ = UNDEFINED;
+    char punct_ = 0;            // PUNCTUATION: one of ( ) { } [ ] ;
+    std::string str_;           // WORD or STRING (escapes resolved)
+    std::int64_t label_ = 0;    // LABEL: an integer without '.', exponent or overflow
+    scalar scalar_ = 0;         // SCALAR: any other number
+    label line_ = 0;
+
+    bool good() const { return type_ != UNDEFINED && type_ != END_OF_FILE; }
+    bool isPunct(char c) const { return type_ == PUNCTUATION && punct_ == c; }
+    bool isWord() const { return type_ == WORD; }
+    bool isWord(const char* w) const { return type_ == WORD && str_ == w; }
+    bool isString() const { return type_ == STRING; }
+    bool isLabel() const { return type_ == LABEL; }
+    bool isNumber() const { return type_ == LABEL || type_ == SCALAR; }
+    scalar number() const { return type_ == LABEL ? scalar(label_) : scalar_; }
+    //- Text for messages.
+    std::string info() const;
+};
+
+//- How a stream's binary lists are laid out (from the header's format and arch entries).
+struct streamFormat
+{
+    bool binary = false;
+    int labelBytes = 4;
+    int scalarBytes = 8;
+};
+
+class Istream
+{
+public:
+    //- Reads the file whole: name, or name.gz when name is missing. A missing or unreadable
+    //  file is a toolkit error naming it.
+    explicit Istream(const fileName& file);
+
+    //- A stream over [begin, end) of an existing buffer, starting at the given line.
+    Istream
+    (
+        std::shared_ptr<const std::string> buffer,
+        std::size_t begin,
+        std::size_t end,
+        const fileName& name,
+        label line,
+        streamFormat format
+    );
+
+    const fileName& name() const { return name_; }
+    label lineNumber() const { return line_; }
+    const streamFormat& format() const { return format_; }
+    void setFormat(const streamFormat& f) { format_ = f; }
+    bool binary() const { return format_.binary; }
+
+    //- Next token; END_OF_FILE at the end. Comments are skipped.
+    token read();
+    //- Makes the next read() return t (one token of look-ahead).
+    void putBack(const token& t);
+    token peek();
+    //- No tokens left?
+    bool eof();
+
+    //- Reads punctuation c or raises an error naming the file and line.
+    void readPunct(char c);
+    label readLabel();
+    scalar readScalar();
+    word readWord();
+    //- A word or a quoted string.
+    std::string readString();
+
+    //- In a binary list: the next nBytes raw bytes (after the list's '('), without a copy;
+    //  an error when fewer bytes are left.
+    const char* readRaw(std::size_t nBytes);
+    //- Bytes left in the stream (an upper bound for counts read from it).
+    std::size_t remainingBytes() const { return end_ - pos_; }
+
+    //- Raises a toolkit error naming the file and (ascii) the current line.
+    [[noreturn]] void fatal(const std::string& message) const;
+
+    const std::shared_ptr<const std::string>& buffer() const { return buffer_; }
+    std::size_t position() const { return pos_; }
+
+private:
+    std::shared_ptr<const std::string> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    fileName name_;
+    label line_ = 1;
+    streamFormat format_;
+    bool hasPutBack_ = false;
+    token putBack_;
+};
+
+
+// * * * * * * * * * * * * * * * * Values and lists * * * * * * * * * * * * //
+
+//- Reads one ascii value: a number, a parenthesised tuple for vector/tensor types, 0/1/true/false/
+//  on/off/yes/no for bool, a word for word.
+template<class T> T readValue(Istream& is);
+
+//- Reads a list in any of its forms: "N ( e0 e1 ... )", "( e0 e1 ... )", "N{e}", or in a binary
+//  stream "N (" raw bytes ")". Counts larger than the stream could hold, negative counts, missing
+//  brackets, short binary data and bad elements are errors naming the file (and line).
+//  Defined for label, scalar, bool, word, vector, sphericalTensor, symmTensor, tensor, labelList
+//  (a list of label lists, e.g. faces) and pairs of a vector and a label (particles).
+template<class T> List<T> readList(Istream& is);
+
+} // namespace Vesk

@@ -1,0 +1,74 @@
+#pragma once
+// The time database of a case: its time directories, the current time and the registry in which
+// meshes and fields register.
+
+#include "IOobject.h"
+
+namespace Vesk
+{
+
+struct instant
+{
+    scalar value_ = 0;
+    word name_;
+    scalar value() const { return value_; }
+    const word& name() const { return name_; }
+};
+
+using instantList = List<instant>;
+
+class Time : public objectRegistry
+{
+public:
+    static const word controlDictName;    // "controlDict"
+
+    //- Reads system/controlDict (must exist) and starts at the time its startFrom selects.
+    Time
+    (
+        const word& controlDictName,
+        const fileName& rootPath,
+        const fileName& caseName,
+        const word& systemName = "system",
+        const word& constantName = "constant"
+    );
+
+    const fileName& rootPath() const { return rootPath_; }
+    const fileName& caseName() const { return caseName_; }
+    //- rootPath / caseName
+    fileName path() const;
+    const word& constant() const { return constantName_; }
+    const word& system() const { return systemName_; }
+
+    //- "constant" (value 0, when the directory exists) first, then the time directories by
+    //  ascending value (ties by name). Read from the disk on every call.
+    instantList times() const;
+
+    //- Makes later reads happen at the instant.
+    void setTime(const instant& t, label index);
+    const word& timeName() const { return timeName_; }
+    scalar value() const { return value_; }
+    label timeIndex() const { return timeIndex_; }
+    //- path() / timeName()
+    fileName timePath() const;
+
+    //- The newest instance at or before the current time (down to "constant") whose directory
+    //  dir holds the file name (plain or .gz). When there is none: an error naming the file under
+    //  MUST_READ, otherwise "constant".
+    word findInstance
+    (
+        const fileName& dir,
+        const word& name,
+        IOobject::readOption r = IOobject::MUST_READ
+    ) const;
+
+private:
+    fileName rootPath_;
+    fileName caseName_;
+    word systemName_;
+    word constantName_;
+    word timeName_;
+    scalar value_ = 0;
+    label timeIndex_ = 0;
+};
+
+} // namespace Vesk

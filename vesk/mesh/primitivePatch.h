@@ -1,0 +1,43 @@
+#pragma once
+// A list of faces over a point field with its local addressing: the points the faces use, sorted by
+// increasing point label, and the faces renumbered onto them. Computed on first use and kept.
+
+#include "face.h"
+
+namespace Vesk
+{
+
+class primitivePatch
+{
+public:
+    primitivePatch(faceList&& faces, const pointField& points);
+    virtual ~primitivePatch() = default;
+
+    label size() const { return label(faces_.size()); }
+    const face& operator[](label i) const { return faces_[i]; }
+    const faceList& faces() const { return faces_; }
+    const pointField& points() const { return points_; }
+
+    //- Labels (into points()) of the points the faces use, ascending.
+    const labelList& meshPoints() const;
+    const pointField& localPoints() const;
+    const faceList& localFaces() const;
+    label nPoints() const { return label(meshPoints().size()); }
+
+    const vectorField& faceCentres() const;
+    //- Unit normals.
+    const vectorField& faceNormals() const;
+
+private:
+    void calcAddressing() const;
+
+    faceList faces_;
+    const pointField& points_;
+    mutable std::unique_ptr<labelList> meshPoints_;
+    mutable std::unique_ptr<pointField> localPoints_;
+    mutable std::unique_ptr<faceList> localFaces_;
+    mutable std::unique_ptr<vectorField> faceCentres_;
+    mutable std::unique_ptr<vectorField> faceNormals_;
+};
+
+} // namespace Vesk
