@@ -73,6 +73,10 @@ public:
     Mesh build() const;
 
 private:
+    // Shared by addCell and the convenience cells, which pass braced lists to avoid allocating.
+    template <class Faces>
+    int appendCell(const Faces& faces);
+
     struct PatchRule {
         std::string name, type;
         std::function<bool(const Point&, const Point&)> accepts;
