@@ -2,11 +2,152 @@
 
 #include "vtkPV3Vesk.h"
 
+#include <algorithm>
 #include <memory>
+#include <typeinfo>
 
 #include "vtkPV3VeskReader.h"
+#include "volPointInterpolation.h"
 
+#include "vtkCellData.h"
 #include "vtkDataArraySelection.h"
+#include "vtkFloatArray.h"
+#include "vtkPointData.h"
+#include "vtkPolyData.h"
+#include "vtkSmartPointer.h"
+#include "vtkUnstructuredGrid.h"
+
+namespace
+{
+
+using namespace Vesk;
+
+//- Writes the components of v, in the toolkit's storage order, from out on; returns the end.
+template<class Type>
+float* putValue(float* out, const Type& v)
+{
+    for (int c = 0; c < pTraits<Type>::nComponents; ++c)
+    {
+        *out++ = float(pTraits<Type>::component(v, c));
+    }
+    return out;
+}
+
+//- A field array of nTuples tuples of Type, named and sized, to be filled through its pointer.
+template<class Type>
+vtkSmartPointer<vtkFloatArray> newFieldArray(const string& name, std::size_t nTuples)
+{
+    auto array = vtkSmartPointer<vtkFloatArray>::New();
+    array->SetName(name.c_str());
+    array->SetNumberOfComponents(pTraits<Type>::nComponents);
+    array->SetNumberOfTuples(vtkIdType(nTuples));
+    return array;
+}
+
+//- A field array holding values, tuple i from value i.
+template<class Type>
+vtkSmartPointer<vtkFloatArray> newFieldArray(const string& name, const Field<Type>& values)
+{
+    auto array = newFieldArray<Type>(name, values.size());
+    float* out = array->GetPointer(0);
+    for (const Type& v : values)
+    {
+        out = putValue(out, v);
+    }
+    return array;
+}
+
+//- Calls action(r) for every region r of the category that this pass selected.
+template<class Action>
+void forEachSelected
+(
+    const vtkPV3Vesk::selectionInfo& selector,
+    const List<bool>& selectedRegions,
+    Action action
+)
+{
+    const int end = std::min(selector.end(), int(selectedRegions.size()));
+    for (int r = std::max(selector.start(), 0); r < end; ++r)
+    {
+        if (selectedRegions[r])
+        {
+            action(r);
+        }
+    }
+}
+
+//- The objects that an enabled entry of the selection names, in selection order.
+List<const IOobject*> selectedObjects(vtkDataArraySelection* select, const IOobjectList& objects)
+{
+    List<const IOobject*> selected;
+    const int nEntries = select->GetNumberOfArrays();
+    for (int i = 0; i < nEntries; ++i)
+    {
+        if (select->GetArraySetting(i))
+        {
+            if (const IOobject* io = objects.lookup(select->GetArrayName(i)))
+            {
+                selected.push_back(io);
+            }
+        }
+    }
+    return selected;
+}
+
+//- A listed object as it is to be read: from where it was listed, into db.
+IOobject mustRead(const IOobject& listed, const objectRegistry& db)
+{
+    return IOobject
+    (
+        listed.name(),
+        listed.instance(),
+        listed.local(),
+        db,
+        IOobject::MUST_READ,
+        IOobject::NO_WRITE,
+        true
+    );
+}
+
+//- One value per face, in the order faceLabels yields them: the mean of owner and neighbour
+//  for an internal face, the owner's value for a boundary face (never the stored boundary value,
+//  so the face's orientation does not matter).
+template<class Type, class FaceLabels>
+void addFaceValues
+(
+    vtkDataSet* target,
+    const volField<Type>& tf,
+    const fvMesh& mesh,
+    const FaceLabels& faceLabels
+)
+{
+    vtkPolyData* surface = vtkPolyData::SafeDownCast(target);
+    if (!surface)
+    {
+        return;
+    }
+
+    const label nInternalFaces = mesh.nInternalFaces();
+    const labelList& own = mesh.faceOwner();
+    const labelList& nei = mesh.faceNeighbour();
+
+    auto array = newFieldArray<Type>(tf.name(), faceLabels.size());
+    float* out = array->GetPointer(0);
+    for (const label facei : faceLabels)
+    {
+        out = putValue
+        (
+            out,
+            facei < nInternalFaces
+          ? Type(0.5*(tf[own[facei]] + tf[nei[facei]]))
+          : tf[own[facei]]
+        );
+    }
+    surface->GetCellData()->AddArray(array);
+}
+
+} // namespace
+
 
 // * * * * * * * * * * * * * * * * Mesh update * * * * * * * * * * * * * * //
 
@@ -73,18 +214,502 @@ void Vesk::vtkPV3Vesk::updateVeskMesh()
 }
 
 
-// * * * * * * * * * * * * * * * Field conversion * * * * * * * * * * * * * //
+// * * * * * * * * * * * * * * * * Volume fields * * * * * * * * * * * * * * //
 
-void Vesk::vtkPV3Vesk::updateVolFields(vtkMultiBlockDataSet*)
+void Vesk::vtkPV3Vesk::updateVolFields(vtkMultiBlockDataSet* output)
 {
+    if (debug)
+    {
+        Info<< "entered Vesk::vtkPV3Vesk::updateVolFields" << endl;
+    }
+
+    vtkDataArraySelection* fieldSelection = reader_->GetVolFieldSelection();
+
+    // The interpolator's weights cost a walk over the whole mesh: not worth it for no field.
+    if (!meshPtr_ || !fieldSelection->GetNumberOfArraysEnabled())
+    {
+        return;
+    }
+
+    const fvMesh& mesh = *meshPtr_;
+    const pointMesh pMesh(mesh, false);
+    const IOobjectList objects(mesh, dbPtr_->timeName());
+
+    if (debug)
+    {
+        Info<< "converting Vesk volume fields" << endl;
+    }
+
+    const volPointInterpolation pInterp(mesh, pMesh);
+
+    convertVolFields<scalar>(mesh, pInterp, objects, fieldSelection, output);
+    convertVolFields<vector>(mesh, pInterp, objects, fieldSelection, output);
+    convertVolFields<sphericalTensor>(mesh, pInterp, objects, fieldSelection, output);
+    convertVolFields<symmTensor>(mesh, pInterp, objects, fieldSelection, output);
+    convertVolFields<tensor>(mesh, pInterp, objects, fieldSelection, output);
 }
 
 
-void Vesk::vtkPV3Vesk::updatePointFields(vtkMultiBlockDataSet*)
+template<class Type>
+void Vesk::vtkPV3Vesk::convertVolFields
+(
+    const fvMesh& mesh,
+    const volPointInterpolation& pInterp,
+    const IOobjectList& objects,
+    vtkDataArraySelection* fieldSelection,
+    vtkMultiBlockDataSet* output
+)
 {
+    const IOobjectList fieldObjects = objects.lookupClass(volField<Type>::typeName());
+    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
+    const polyBoundaryMesh& patches = mesh.boundaryMesh();
+
+    for (const IOobject* io : selectedObjects(fieldSelection, fieldObjects))
+    {
+        const word& fieldName = io->name();
+        if (debug)
+        {
+            Info<< "converting Vesk volume field: " << fieldName << endl;
+        }
+
+        const volField<Type> tf(mustRead(*io, mesh), mesh);
+        const auto tptf = pInterp.interpolate(tf);
+
+        const auto wishMessage = [&](const char* category, int r)
+        {
+            if (debug)
+            {
+                Info<< "wish to convert " << category << ": "
+                    << getFirstWord(regionSelection->GetArrayName(r))
+                    << " regionId: " << r << " volume field: " << fieldName << endl;
+            }
+        };
+
+        forEachSelected(selectInfoVolume_, selectedRegions_, [&](int r)
+        {
+            const label datasetNo = selectedRegionDatasetIds_[r];
+            convertVolField(tf, output, selectInfoVolume_, datasetNo, superCells_);
+            convertPointField(*tptf, &tf, output, selectInfoVolume_, datasetNo);
+        });
+
+        forEachSelected(selectInfoPatches_, selectedRegions_, [&](int r)
+        {
+            const label patchi =
+                patches.findPatchID(getFirstWord(regionSelection->GetArrayName(r)));
+            if (patchi < 0)
+            {
+                return;
+            }
+
+            // An empty patch holds no values of its own; a wall may be asked to show the cells
+            // next to it. Only the exact types count: a type derived from wall is not a wall.
+            const fvPatchField<Type>& ptf = tf.boundaryField()[patchi];
+            const bool showCellValues =
+                typeid(ptf) == typeid(emptyFvPatchField<Type>)
+             || (
+                    typeid(patches[patchi]) == typeid(wallPolyPatch)
+                 && reader_->GetExtrapolateWalls()
+                );
+
+            const label datasetNo = selectedRegionDatasetIds_[r];
+            const auto convertFaceValues = [&](const Field<Type>& values)
+            {
+                convertPatchFaceField(fieldName, values, output, selectInfoPatches_, datasetNo);
+            };
+            if (showCellValues)
+            {
+                convertFaceValues(ptf.patchInternalField());
+            }
+            else
+            {
+                convertFaceValues(ptf);
+            }
+            convertPatchPointField
+            (
+                fieldName,
+                tptf->boundaryField()[patchi].patchInternalField(),
+                output,
+                selectInfoPatches_,
+                datasetNo
+            );
+        });
+
+        // A zone or set not converted in this pass has no cell map to go through.
+        const auto convertOnSubset = [&]
+        (
+            const selectionInfo& selector,
+            const List<labelList>& cellMaps,
+            const char* category
+        )
+        {
+            forEachSelected(selector, selectedRegions_, [&](int r)
+            {
+                wishMessage(category, r);
+                const label datasetNo = selectedRegionDatasetIds_[r];
+                if (datasetNo >= 0 && datasetNo < label(cellMaps.size()))
+                {
+                    convertVolField(tf, output, selector, datasetNo, cellMaps[datasetNo]);
+                }
+            });
+        };
+        convertOnSubset(selectInfoCellZones_, superCellZonesCells_, "cellzone");
+        convertOnSubset(selectInfoCellSets_, superCellSetCells_, "cellset");
+
+        forEachSelected(selectInfoFaceZones_, selectedRegions_, [&](int r)
+        {
+            wishMessage("facezone", r);
+            const label zonei = r - selectInfoFaceZones_.start();
+            if (zonei < label(mesh.faceZones().size()))
+            {
+                convertFaceField
+                (
+                    tf,
+                    output,
+                    selectInfoFaceZones_,
+                    selectedRegionDatasetIds_[r],
+                    mesh,
+                    mesh.faceZones()[zonei]
+                );
+            }
+        });
+
+        forEachSelected(selectInfoFaceSets_, selectedRegions_, [&](int r)
+        {
+            const word setName = getFirstWord(regionSelection->GetArrayName(r));
+            wishMessage("faceset", r);
+            const faceSet fSet(mesh, setName, IOobject::MUST_READ, IOobject::NO_WRITE);
+            convertFaceField
+            (
+                tf,
+                output,
+                selectInfoFaceSets_,
+                selectedRegionDatasetIds_[r],
+                mesh,
+                fSet
+            );
+        });
+    }
 }
 
 
-void Vesk::vtkPV3Vesk::updateLagrangianFields(vtkMultiBlockDataSet*)
+template<class Type>
+void Vesk::vtkPV3Vesk::convertVolField
+(
+    const volField<Type>& tf,
+    vtkMultiBlockDataSet* output,
+    const selectionInfo& selector,
+    label datasetNo,
+    const labelList& superCells
+)
 {
+    vtkUnstructuredGrid* grid =
+        vtkUnstructuredGrid::SafeDownCast(GetDataSetFromBlock(output, selector, datasetNo));
+    if (!grid)
+    {
+        return;
+    }
+
+    constexpr int nComp = pTraits<Type>::nComponents;
+    if (debug)
+    {
+        Info<< "converting vol<Type>Field: " << tf.name() << '\n'
+            << "field size = " << tf.size() << '\n'
+            << "nTuples = " << superCells.size() << '\n'
+            << "nComp  = " << nComp << endl;
+    }
+
+    auto array = newFieldArray<Type>(tf.name(), superCells.size());
+    float* out = array->GetPointer(0);
+    for (const label celli : superCells)
+    {
+        out = putValue(out, tf[celli]);
+    }
+    grid->GetCellData()->AddArray(array);
+}
+
+
+template<class Type>
+void Vesk::vtkPV3Vesk::convertPointField
+(
+    const pointFieldOf<Type>& ptf,
+    const volField<Type>* tf,
+    vtkMultiBlockDataSet* output,
+    const selectionInfo& selector,
+    label datasetNo
+)
+{
+    vtkUnstructuredGrid* grid =
+        vtkUnstructuredGrid::SafeDownCast(GetDataSetFromBlock(output, selector, datasetNo));
+    if (!grid)
+    {
+        return;
+    }
+
+    auto array = newFieldArray<Type>
+    (
+        tf ? tf->name() : ptf.name(),
+        ptf.size() + addPointCellLabels_.size()
+    );
+    float* out = array->GetPointer(0);
+    for (const Type& v : ptf)
+    {
+        out = putValue(out, v);
+    }
+    // Each added point sits at its cell's centre.
+    for (const label celli : addPointCellLabels_)
+    {
+        out = putValue(out, tf ? (*tf)[celli] : interpolatePointToCell(ptf, celli));
+    }
+    grid->GetPointData()->AddArray(array);
+}
+
+
+template<class Type>
+void Vesk::vtkPV3Vesk::convertPatchFaceField
+(
+    const word& name,
+    const Field<Type>& ptf,
+    vtkMultiBlockDataSet* output,
+    const selectionInfo& selector,
+    label datasetNo
+)
+{
+    if (vtkPolyData* surface =
+            vtkPolyData::SafeDownCast(GetDataSetFromBlock(output, selector, datasetNo)))
+    {
+        surface->GetCellData()->AddArray(newFieldArray(name, ptf));
+    }
+}
+
+
+template<class Type>
+void Vesk::vtkPV3Vesk::convertPatchPointField
+(
+    const word& name,
+    const Field<Type>& pptf,
+    vtkMultiBlockDataSet* output,
+    const selectionInfo& selector,
+    label datasetNo
+)
+{
+    if (vtkPolyData* surface =
+            vtkPolyData::SafeDownCast(GetDataSetFromBlock(output, selector, datasetNo)))
+    {
+        surface->GetPointData()->AddArray(newFieldArray(name, pptf));
+    }
+}
+
+
+template<class Type>
+void Vesk::vtkPV3Vesk::convertFaceField
+(
+    const volField<Type>& tf,
+    vtkMultiBlockDataSet* output,
+    const selectionInfo& selector,
+    label datasetNo,
+    const fvMesh& mesh,
+    const labelList& faceLabels
+)
+{
+    addFaceValues(GetDataSetFromBlock(output, selector, datasetNo), tf, mesh, faceLabels);
+}
+
+
+template<class Type>
+void Vesk::vtkPV3Vesk::convertFaceField
+(
+    const volField<Type>& tf,
+    vtkMultiBlockDataSet* output,
+    const selectionInfo& selector,
+    label datasetNo,
+    const fvMesh& mesh,
+    const faceSet& fSet
+)
+{
+    // The set's iteration order is the order of its surface's polygons.
+    addFaceValues(GetDataSetFromBlock(output, selector, datasetNo), tf, mesh, fSet);
+}
+
+
+// * * * * * * * * * * * * * * * * Point fields * * * * * * * * * * * * * * //
+
+void Vesk::vtkPV3Vesk::updatePointFields(vtkMultiBlockDataSet* output)
+{
+    if (debug)
+    {
+        Info<< "entered Vesk::vtkPV3Vesk::updatePointFields" << endl;
+    }
+
+    if (!meshPtr_)
+    {
+        return;
+    }
+
+    const fvMesh& mesh = *meshPtr_;
+    const IOobjectList objects(mesh, dbPtr_->timeName());
+    vtkDataArraySelection* fieldSelection = reader_->GetPointFieldSelection();
+
+    if (debug)
+    {
+        Info<< "converting Vesk point fields" << endl;
+    }
+
+    convertPointFields<scalar>(mesh, objects, fieldSelection, output);
+    convertPointFields<vector>(mesh, objects, fieldSelection, output);
+    convertPointFields<sphericalTensor>(mesh, objects, fieldSelection, output);
+    convertPointFields<symmTensor>(mesh, objects, fieldSelection, output);
+    convertPointFields<tensor>(mesh, objects, fieldSelection, output);
+}
+
+
+template<class Type>
+void Vesk::vtkPV3Vesk::convertPointFields
+(
+    const fvMesh& mesh,
+    const IOobjectList& objects,
+    vtkDataArraySelection* fieldSelection,
+    vtkMultiBlockDataSet* output
+)
+{
+    const IOobjectList fieldObjects = objects.lookupClass(pointFieldOf<Type>::typeName());
+
+    for (const IOobject* io : selectedObjects(fieldSelection, fieldObjects))
+    {
+        if (debug)
+        {
+            Info<< "converting Vesk point field: " << io->name() << endl;
+        }
+
+        const pointMesh pMesh(mesh, false);
+        const pointFieldOf<Type> ptf(mustRead(*io, mesh), pMesh);
+
+        forEachSelected(selectInfoVolume_, selectedRegions_, [&](int r)
+        {
+            convertPointField<Type>
+            (
+                ptf,
+                nullptr,
+                output,
+                selectInfoVolume_,
+                selectedRegionDatasetIds_[r]
+            );
+        });
+
+        // The region list holds the patches that have faces, in patch order.
+        const polyBoundaryMesh& patches = mesh.boundaryMesh();
+        int r = selectInfoPatches_.start();
+        for
+        (
+            label patchi = 0;
+            patchi < patches.size() && r < selectInfoPatches_.end();
+            ++patchi
+        )
+        {
+            if (!patches[patchi].size())
+            {
+                continue;
+            }
+            if (selectedRegions_[r])
+            {
+                convertPatchPointField
+                (
+                    io->name(),
+                    ptf.boundaryField()[patchi].patchInternalField(),
+                    output,
+                    selectInfoPatches_,
+                    selectedRegionDatasetIds_[r]
+                );
+            }
+            ++r;
+        }
+    }
+}
+
+
+// * * * * * * * * * * * * * * * Particle fields * * * * * * * * * * * * * * //
+
+void Vesk::vtkPV3Vesk::updateLagrangianFields(vtkMultiBlockDataSet* output)
+{
+    if (debug)
+    {
+        Info<< "entered Vesk::vtkPV3Vesk::updateLagrangianFields" << endl;
+    }
+
+    // Without a cloud there is nothing to list or read.
+    if (!meshPtr_ || !selectInfoLagrangian_.size())
+    {
+        return;
+    }
+
+    const fvMesh& mesh = *meshPtr_;
+    const IOobjectList objects(mesh, dbPtr_->timeName(), fileName("lagrangian")/cloudName_);
+    vtkDataArraySelection* fieldSelection = reader_->GetLagrangianFieldSelection();
+
+    if (debug)
+    {
+        Info<< "converting Vesk Lagrangian fields" << endl;
+    }
+
+    convertLagrangianFields<label>(mesh, objects, fieldSelection, output);
+    convertLagrangianFields<scalar>(mesh, objects, fieldSelection, output);
+    convertLagrangianFields<vector>(mesh, objects, fieldSelection, output);
+    convertLagrangianFields<sphericalTensor>(mesh, objects, fieldSelection, output);
+    convertLagrangianFields<symmTensor>(mesh, objects, fieldSelection, output);
+    convertLagrangianFields<tensor>(mesh, objects, fieldSelection, output);
+}
+
+
+template<class Type>
+void Vesk::vtkPV3Vesk::convertLagrangianFields
+(
+    const fvMesh& mesh,
+    const IOobjectList& objects,
+    vtkDataArraySelection* fieldSelection,
+    vtkMultiBlockDataSet* output
+)
+{
+    const IOobjectList fieldObjects = objects.lookupClass(IOField<Type>::typeName());
+
+    for (const IOobject* io : selectedObjects(fieldSelection, fieldObjects))
+    {
+        const IOField<Type> tf(mustRead(*io, mesh));
+        convertLagrangianField(tf, output, selectInfoLagrangian_, 0);
+    }
+}
+
+
+template<class Type>
+void Vesk::vtkPV3Vesk::convertLagrangianField
+(
+    const IOField<Type>& tf,
+    vtkMultiBlockDataSet* output,
+    const selectionInfo& selector,
+    label datasetNo
+)
+{
+    vtkPolyData* cloud =
+        vtkPolyData::SafeDownCast(GetDataSetFromBlock(output, selector, datasetNo));
+    if (!cloud)
+    {
+        return;
+    }
+
+    if (debug)
+    {
+        Info<< "converting Lagrangian <Type>Field: " << tf.name() << '\n'
+            << "tf.size() = " << tf.size() << '\n'
+            << "nComp  = " << pTraits<Type>::nComponents << endl;
+    }
+
+    // A field of another length than the cloud would pair values with the wrong particles.
+    if (vtkIdType(tf.size()) != cloud->GetNumberOfPoints())
+    {
+        Warning("Vesk::vtkPV3Vesk::convertLagrangianField")
+            << "particle field " << tf.name() << " has " << tf.size()
+            << " values but the cloud has " << cloud->GetNumberOfPoints()
+            << " particles; the field is not shown" << endl;
+        return;
+    }
+
+    cloud->GetPointData()->AddArray(newFieldArray(tf.name(), tf));
 }
