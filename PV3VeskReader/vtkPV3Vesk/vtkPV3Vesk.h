@@ -3,6 +3,8 @@
 // catalogues times, regions and fields into the reader's selection lists, and converts the selected
 // regions and fields into the reader's multi-block output.
 
+#include <array>
+
 #include "GeometricField.h"
 #include "IOField.h"
 #include "IOobjectList.h"
@@ -26,6 +28,9 @@ class volPointInterpolation;
 
 class vtkPV3Vesk
 {
+    // Unit tests look at the cell maps and category records.
+    friend struct vtkPV3VeskTestAccess;
+
 public:
     //- Ties a region category to its top-level output block and its stretch of the region list.
     class selectionInfo
@@ -83,6 +88,8 @@ public:
 
 private:
     // Lifecycle and mesh (vtkPV3Vesk.cxx, vtkPV3VeskUpdate.cxx)
+    //- The nine category records, in block order.
+    std::array<selectionInfo*, 9> selectionInfos();
     void resetCounters();
     void updateVeskMesh();
 
@@ -164,6 +171,14 @@ private:
     void addPointZoneMesh(const fvMesh& mesh, const labelList& pointLabels, vtkPolyData* vtkmesh);
     void addPointSetMesh(const fvMesh& mesh, const pointSet& pSet, vtkPolyData* vtkmesh);
     void addLagrangianMesh(const fvMesh& mesh, vtkPolyData* vtkmesh);
+
+    //- Fills a surface with the local points and faces of a face patch (all surface builders).
+    static void addPatchSurface(const primitivePatch& patch, vtkPolyData* vtkmesh);
+
+    // Patch-name labels (vtkPV3Vesk.cxx)
+    //- Zone of each face: faces joined across edges that are no border edges share one; zones
+    //  are numbered by their lowest face.
+    static labelList patchZones(const primitivePatch& patch, label& nZones);
 
     // Field conversion (vtkPV3VeskUpdate.cxx)
     void updateVolFields(vtkMultiBlockDataSet* output);
