@@ -284,7 +284,7 @@ Mesh MeshBuilder::build() const
     Mesh m;
     m.points = points_;
     m.nCells = nCells;
-    const std::size_t nFaces = internal.size() + (nCellFaces - 2 * internal.size());
+    const std::size_t nFaces = nCellFaces - internal.size();  // a shared face counts once
     m.faces.reserve(nFaces);
     m.owner.reserve(nFaces);
     m.neighbour.reserve(internal.size());

@@ -175,7 +175,8 @@ public:
     void writeCloudField(const std::string& time, const std::string& cloud, const std::string& cls,
                          const std::string& name, int nComp, const std::vector<double>& values);
 
-    // Any file with a proper header and the given body text (for malformed-input tests).
+    // Any file with a proper header and the given body text (for malformed-input tests). The header
+    // takes 8 lines in ascii and 9 in binary (its arch line), so the body starts on line 9 or 10.
     void writeRaw(const std::string& relPath, const std::string& cls, const std::string& body,
                   Format fmt = Format::ascii);
     void mkdirs(const std::string& relPath);
