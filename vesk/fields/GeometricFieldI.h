@@ -1,0 +1,234 @@
+#pragma once
+// Patch fields and the reading of volume and point fields.
+
+#include <optional>
+
+namespace Vesk
+{
+
+// * * * * * * * * * * * * * * * * Patch fields * * * * * * * * * * * * * * //
+
+template<class Type>
+fvPatchField<Type>::fvPatchField(const fvPatch& p, const Field<Type>& internalField)
+:
+    fvPatchField(p, internalField, "calculated", p.patchInternalField(internalField))
+{}
+
+
+template<class Type>
+fvPatchField<Type>::fvPatchField
+(
+    const fvPatch& p,
+    const Field<Type>& internalField,
+    const word& patchType,
+    Field<Type>&& values
+)
+:
+    Field<Type>(std::move(values)),
+    patch_(p),
+    internalField_(internalField),
+    patchType_(patchType)
+{}
+
+
+template<class Type>
+Field<Type> pointPatchField<Type>::patchInternalField() const
+{
+    const labelList& meshPoints = patch_.meshPoints();
+    Field<Type> values(meshPoints.size());
+    for (std::size_t i = 0; i < meshPoints.size(); ++i)
+    {
+        values[i] = internalField_[meshPoints[i]];
+    }
+    return values;
+}
+
+
+// * * * * * * * * * * * * * * * Field reading * * * * * * * * * * * * * * * //
+
+namespace fieldIO
+{
+
+template<class GeoMesh> struct classPrefix;
+template<> struct classPrefix<volMesh> { static constexpr const char* value = "vol"; };
+template<> struct classPrefix<pointMesh> { static constexpr const char* value = "point"; };
+
+inline label fieldSize(const fvMesh& mesh) { return mesh.nCells(); }
+inline label fieldSize(const pointMesh& mesh) { return mesh.size(); }
+
+inline const fvBoundaryMesh& patches(const fvMesh& mesh) { return mesh.boundary(); }
+inline const List<pointPatch>& patches(const pointMesh& mesh) { return mesh.boundary(); }
+
+//- Reads "uniform v" or "nonuniform List<Type> N(...)" up to the end of the entry; the values
+//  must number exactly size. what names the entry in messages.
+template<class Type>
+Field<Type> readFieldValue(Istream& is, label size, const std::string& what)
+{
+    const label line = is.lineNumber();
+    const token kind = is.read();
+    Field<Type> values;
+    if (kind.isWord("uniform"))
+    {
+        values.assign(size, readValue<Type>(is));
+    }
+    else if (kind.isWord("nonuniform"))
+    {
+        is.readWord();    // List<Type>: the list itself says how to read it
+        values = readList<Type>(is);
+        if (label(values.size()) != size)
+        {
+            fatalIOError
+            (
+                "readFieldValue", is.name(), line,
+                what + " has " + std::to_string(values.size()) + " values, "
+                + std::to_string(size) + " expected"
+            );
+        }
+    }
+    else
+    {
+        is.fatal(what + ": expected uniform or nonuniform, found " + kind.info());
+    }
+    if (!is.eof())
+    {
+        is.fatal(what + ": unexpected " + is.read().info() + " after the values");
+    }
+    return values;
+}
+
+//- A volume patch field of the type word: without values for "empty", otherwise holding the
+//  given values or, without those, the values of the cells next to the patch.
+template<class Type>
+std::unique_ptr<fvPatchField<Type>> newPatchField
+(
+    const fvPatch& p,
+    const Field<Type>& internal,
+    const word& patchType,
+    std::optional<Field<Type>>&& values
+)
+{
+    if (patchType == "empty")
+    {
+        return std::make_unique<emptyFvPatchField<Type>>(p, internal);
+    }
+    if (!values)
+    {
+        values = p.patchInternalField(internal);
+    }
+    return std::make_unique<fvPatchField<Type>>(p, internal, patchType, std::move(*values));
+}
+
+//- Point patch fields keep only their type word; their values are the field's own.
+template<class Type>
+std::unique_ptr<pointPatchField<Type>> newPatchField
+(
+    const pointPatch& p,
+    const Field<Type>& internal,
+    const word& patchType,
+    std::optional<Field<Type>>&&
+)
+{
+    return std::make_unique<pointPatchField<Type>>(p, internal, patchType);
+}
+
+//- The patch field of one boundaryField entry.
+template<class Type, class PatchType>
+auto readPatchField(const PatchType& p, const Field<Type>& internal, const dictionary& dict)
+{
+    const word patchType = dict.get<word>("type");
+    std::optional<Field<Type>> values;
+    const entry* value = dict.findEntry("value");
+    if (value && patchType != "empty")
+    {
+        Istream is = value->stream();
+        values = readFieldValue<Type>(is, p.size(), "value of patch " + p.name());
+    }
+    return newPatchField(p, internal, patchType, std::move(values));
+}
+
+} // namespace fieldIO
+
+
+// * * * * * * * * * * * * * * * Geometric fields * * * * * * * * * * * * * //
+
+template<class Type, template<class> class PatchField, class GeoMesh>
+const word& GeometricField<Type, PatchField, GeoMesh>::typeName()
+{
+    static const word name =
+        fieldIO::classPrefix<GeoMesh>::value
+      + capitalisedTypeName(pTraits<Type>::typeName()) + "Field";
+    return name;
+}
+
+
+template<class Type, template<class> class PatchField, class GeoMesh>
+GeometricField<Type, PatchField, GeoMesh>::GeometricField(const IOobject& io, const Mesh& mesh)
+:
+    regIOobject(io),
+    mesh_(mesh)
+{
+    Istream is = io.readStream(typeName());
+    const dictionary dict(is);
+    {
+        Istream values = dict.lookup("internalField");
+        Field<Type>::operator=
+        (
+            fieldIO::readFieldValue<Type>(values, fieldIO::fieldSize(mesh), "internalField")
+        );
+    }
+
+    // The patch fields refer to the internal values, which are final from here on.
+    const dictionary& boundaryDict = dict.subDict("boundaryField");
+    const auto& patches = fieldIO::patches(mesh);
+    boundary_.reserve(patches.size());
+    for (label patchi = 0; patchi < label(patches.size()); ++patchi)
+    {
+        const auto& p = patches[patchi];
+        const entry* e = boundaryDict.findEntry(p.name());
+        if (!e || !e->isDict())
+        {
+            fatalIOError
+            (
+                "GeometricField", is.name(), 0,
+                "no boundaryField entry for patch " + p.name()
+            );
+        }
+        boundary_.append(fieldIO::readPatchField(p, internalField(), e->dict()));
+    }
+}
+
+
+template<class Type, template<class> class PatchField, class GeoMesh>
+GeometricField<Type, PatchField, GeoMesh>::GeometricField
+(
+    const IOobject& io,
+    const Mesh& mesh,
+    Field<Type>&& internal,
+    const word& patchType
+)
+:
+    regIOobject(io),
+    Field<Type>(std::move(internal)),
+    mesh_(mesh)
+{
+    if (label(this->size()) != fieldIO::fieldSize(mesh))
+    {
+        fatalError
+        (
+            "GeometricField",
+            "field " + name() + " has " + std::to_string(this->size()) + " values, "
+            + std::to_string(fieldIO::fieldSize(mesh)) + " expected"
+        );
+    }
+    const auto& patches = fieldIO::patches(mesh);
+    boundary_.reserve(patches.size());
+    for (label patchi = 0; patchi < label(patches.size()); ++patchi)
+    {
+        boundary_.append
+        (
+            fieldIO::newPatchField<Type>(patches[patchi], internalField(), patchType, std::nullopt)
+        );
+    }
+}
+
+} // namespace Vesk

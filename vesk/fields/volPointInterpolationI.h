@@ -1,0 +1,101 @@
+#pragma once
+
+#include <algorithm>
+
+namespace Vesk
+{
+
+namespace interpolationDetail
+{
+
+//- The field's values on the boundary faces of the non-empty patches, by boundary face index
+//  (face label − nInternalFaces). A patch field without values of its own there (an empty one on
+//  a non-empty patch) stands for the cells next to it.
+template<class Type>
+Field<Type> boundaryFaceValues(const volField<Type>& vf)
+{
+    const fvMesh& mesh = vf.mesh();
+    Field<Type> values(mesh.nFaces() - mesh.nInternalFaces());
+    for (label patchi = 0; patchi < vf.boundaryField().size(); ++patchi)
+    {
+        const fvPatchField<Type>& pf = vf.boundaryField()[patchi];
+        const polyPatch& patch = pf.patch().patch();
+        if (patch.type() == emptyPolyPatch::typeName)
+        {
+            continue;
+        }
+        const auto start = values.begin() + (patch.start() - mesh.nInternalFaces());
+        if (label(pf.size()) == patch.size())
+        {
+            std::copy(pf.begin(), pf.end(), start);
+        }
+        else
+        {
+            const Field<Type> cellValues = pf.patchInternalField();
+            std::copy(cellValues.begin(), cellValues.end(), start);
+        }
+    }
+    return values;
+}
+
+} // namespace interpolationDetail
+
+
+template<class Type>
+std::unique_ptr<pointFieldOf<Type>> volPointInterpolation::interpolate
+(
+    const volField<Type>& vf
+) const
+{
+    const label nCells = mesh_.nCells();
+    const Field<Type> boundaryValues = interpolationDetail::boundaryFaceValues(vf);
+
+    Field<Type> values(offsets_.size() - 1);
+    for (std::size_t pointi = 0; pointi < values.size(); ++pointi)
+    {
+        Type sum = Type();
+        for (label k = offsets_[pointi]; k < offsets_[pointi + 1]; ++k)
+        {
+            const label source = sources_[k];
+            sum += weights_[k]*(source < nCells ? vf[source] : boundaryValues[source - nCells]);
+        }
+        values[pointi] = sum;
+    }
+
+    return std::make_unique<pointFieldOf<Type>>
+    (
+        IOobject
+        (
+            vf.name(), vf.instance(), vf.local(), vf.db(),
+            IOobject::NO_READ, IOobject::NO_WRITE, false
+        ),
+        pMesh_,
+        std::move(values),
+        "calculated"
+    );
+}
+
+
+template<class Type>
+Type interpolatePointToCell(const pointFieldOf<Type>& pf, label celli)
+{
+    const polyMesh& mesh = pf.mesh().mesh();
+    const faceList& faces = mesh.faces();
+
+    labelList points;
+    for (const label facei : mesh.cells()[celli])
+    {
+        points.insert(points.end(), faces[facei].begin(), faces[facei].end());
+    }
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+
+    Type sum = Type();
+    for (const label pointi : points)
+    {
+        sum += pf[pointi];
+    }
+    return sum/scalar(points.size());
+}
+
+} // namespace Vesk
