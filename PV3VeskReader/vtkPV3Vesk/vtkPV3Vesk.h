@@ -174,6 +174,33 @@ private:
 
     //- Fills a surface with the local points and faces of a face patch (all surface builders).
     static void addPatchSurface(const primitivePatch& patch, vtkPolyData* vtkmesh);
+    //- The same for mesh faces, in the given order (face zone and face set builders).
+    static void addFacesSurface
+    (
+        const fvMesh& mesh,
+        const labelList& faceLabels,
+        vtkPolyData* vtkmesh
+    );
+    //- Converts the mesh of the given cells (a cell zone or set) into the category block, with
+    //  its cell map into the full mesh in the slot of its data set number.
+    void addSubsetMesh
+    (
+        vtkMultiBlockDataSet* output,
+        const selectionInfo& selector,
+        label regionId,
+        const labelHashSet& cells,
+        List<labelList>& cellMaps,
+        const string& datasetName
+    );
+    //- Appends a data set to its category block and records its number for the region.
+    void appendToBlock
+    (
+        vtkMultiBlockDataSet* output,
+        const selectionInfo& selector,
+        label regionId,
+        vtkDataSet* dataset,
+        const string& datasetName
+    );
 
     // Patch-name labels (vtkPV3Vesk.cxx)
     //- Zone of each face: faces joined across edges that are no border edges share one; zones

@@ -1,0 +1,817 @@
+// The converter's spine: construction, the two pass drivers, counts, selection helpers, output
+// layout, time handling and patch-name labels.
+
+#include "vtkPV3Vesk.h"
+
+#include <algorithm>
+#include <numeric>
+#include <unordered_map>
+
+#include "vtkPV3VeskReader.h"
+
+#include "vtkCompositeDataSet.h"
+#include "vtkCoordinate.h"
+#include "vtkDataArraySelection.h"
+#include "vtkDataSet.h"
+#include "vtkInformation.h"
+#include "vtkMultiBlockDataSet.h"
+#include "vtkNew.h"
+#include "vtkRenderer.h"
+#include "vtkTextActor.h"
+#include "vtkTextProperty.h"
+
+const char* const Vesk::vtkPV3Vesk::typeName = "vtkPV3Vesk";
+int Vesk::vtkPV3Vesk::debug(Vesk::debug::debugSwitch("vtkPV3Vesk", 0));
+
+
+namespace
+{
+
+template<class T>
+void writeList(std::ostream& os, const Vesk::List<T>& list)
+{
+    os << list.size() << '(';
+    for (std::size_t i = 0; i < list.size(); ++i)
+    {
+        os << (i ? " " : "") << list[i];
+    }
+    os << ')';
+}
+
+} // namespace
+
+
+// * * * * * * * * * * * * * * * * Construction * * * * * * * * * * * * * * //
+
+Vesk::vtkPV3Vesk::vtkPV3Vesk
+(
+    const char* FileName,
+    vtkPV3VeskReader* reader,
+    vtkMultiBlockDataSet* output
+)
+:
+    reader_(reader),
+    output_(output),
+    dbPtr_(),
+    meshPtr_(nullptr),
+    selectInfoVolume_(0, "unzoned"),
+    selectInfoPatches_(1, "patches"),
+    selectInfoLagrangian_(2, "lagrangian"),
+    selectInfoCellZones_(3, "cellZone"),
+    selectInfoFaceZones_(4, "faceZone"),
+    selectInfoPointZones_(5, "pointZone"),
+    selectInfoCellSets_(6, "cellSet"),
+    selectInfoFaceSets_(7, "faceSet"),
+    selectInfoPointSets_(8, "pointSet"),
+    nMesh_(0)
+{
+    if (debug)
+    {
+        Info<< "entered Vesk::vtkPV3Vesk::vtkPV3Vesk with " << FileName << endl;
+    }
+
+    // Only the directory of the file matters: the file itself need not exist.
+    fileName caseDir = fileName(FileName).path();
+    if (!dir(caseDir))
+    {
+        return;
+    }
+    if (caseDir == ".")
+    {
+        caseDir = cwd();
+    }
+
+    dbPtr_.reset
+    (
+        new Time(Time::controlDictName, caseDir.path(), caseDir.name(), "system", "constant")
+    );
+
+    if (debug && output_)
+    {
+        std::cout<< "constructed with output: ";
+        output_->Print(std::cout);
+    }
+
+    resetCounters();
+    cloudName_ = "";
+}
+
+
+Vesk::vtkPV3Vesk::~vtkPV3Vesk()
+{
+    if (debug)
+    {
+        Info<< "entered Vesk::vtkPV3Vesk::~vtkPV3Vesk" << endl;
+    }
+
+    // The mesh is registered in the time database, so it goes first.
+    delete meshPtr_;
+    meshPtr_ = nullptr;
+
+    // The renderers keep the labels they show; only our own references go.
+    for (vtkTextActor* actor : patchTextActorsPtrs_)
+    {
+        actor->Delete();
+    }
+}
+
+
+// * * * * * * * * * * * * * * * * Pass drivers * * * * * * * * * * * * * * //
+
+void Vesk::vtkPV3Vesk::UpdateInformation()
+{
+    if (debug)
+    {
+        Info<< "entered Vesk::vtkPV3Vesk::UpdateInformation" << '\n'
+            << "TimeStep = " << reader_->GetTimeStep() << endl;
+    }
+
+    resetCounters();
+
+    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
+    const stringList enabledEntries = getSelectedArrayEntries(regionSelection);
+
+    // A toolkit error part-way through the rebuild must not leave a half-built list whose new
+    // entries (added enabled) would pass as the user's choices on the next pass.
+    vtkNew<vtkDataArraySelection> previousRegions;
+    previousRegions->CopySelections(regionSelection);
+    List<selectionInfo> previousRecords;
+    for (selectionInfo* info : selectionInfos())
+    {
+        previousRecords.push_back(*info);
+    }
+
+    regionSelection->RemoveAllArrays();
+
+    if (!dbPtr_)
+    {
+        return;
+    }
+
+    try
+    {
+        initializeTime();
+
+        updateInformationInternalMesh();
+        updateInformationLagrangian();
+        updateInformationPatches();
+        if (reader_->GetIncludeSets())
+        {
+            updateInformationSets();
+        }
+        if (reader_->GetIncludeZones())
+        {
+            updateInformationZones();
+        }
+    }
+    catch (...)
+    {
+        regionSelection->CopySelections(previousRegions);
+        std::size_t i = 0;
+        for (selectionInfo* info : selectionInfos())
+        {
+            *info = previousRecords[i++];
+        }
+        throw;
+    }
+
+    setSelectedArrayEntries(regionSelection, enabledEntries);
+
+    updateInformationFields<fvPatchField, volMesh>(reader_->GetVolFieldSelection());
+    updateInformationFields<pointPatchField, pointMesh>(reader_->GetPointFieldSelection());
+    updateInformationLagrangianFields();
+}
+
+
+void Vesk::vtkPV3Vesk::Update(vtkMultiBlockDataSet* output)
+{
+    if (debug)
+    {
+        std::cout<< "entered Vesk::vtkPV3Vesk::Update" << '\n' << "Update\n";
+        output->Print(std::cout);
+        if (output_)
+        {
+            std::cout<< "Internally:\n";
+            output_->Print(std::cout);
+            std::cout<< " has " << output_->GetNumberOfBlocks() << " blocks\n";
+        }
+    }
+
+    updateSelectedRegions();
+    updateVeskMesh();
+
+    // Without a database there is no mesh, and nothing to convert.
+    if (meshPtr_)
+    {
+        convertMeshVolume(output);
+        convertMeshLagrangian(output);
+        convertMeshPatches(output);
+        if (reader_->GetIncludeZones())
+        {
+            convertMeshCellZones(output);
+            convertMeshFaceZones(output);
+            convertMeshPointZones(output);
+        }
+        if (reader_->GetIncludeSets())
+        {
+            convertMeshCellSet(output);
+            convertMeshFaceSet(output);
+            convertMeshPointSet(output);
+        }
+
+        updateVolFields(output);
+        updatePointFields(output);
+        updateLagrangianFields(output);
+    }
+
+    if (debug)
+    {
+        Info<< "Number of data sets after update" << '\n'
+            << "  VOLUME = " << GetNumberOfDataSets(output, selectInfoVolume_) << '\n'
+            << "  PATCHES = " << GetNumberOfDataSets(output, selectInfoPatches_) << '\n'
+            << "  LAGRANGIAN = " << GetNumberOfDataSets(output, selectInfoLagrangian_) << '\n'
+            << "  CELLZONE = " << GetNumberOfDataSets(output, selectInfoCellZones_) << '\n'
+            << "  FACEZONE = " << GetNumberOfDataSets(output, selectInfoFaceZones_) << '\n'
+            << "  POINTZONE = " << GetNumberOfDataSets(output, selectInfoPointZones_) << '\n'
+            << "  CELLSET = " << GetNumberOfDataSets(output, selectInfoCellSets_) << '\n'
+            << "  FACESET = " << GetNumberOfDataSets(output, selectInfoFaceSets_) << '\n'
+            << "  POINTSET = " << GetNumberOfDataSets(output, selectInfoPointSets_) << '\n'
+            << "nBlocks = " << output->GetNumberOfBlocks() << endl;
+
+        if (output_)
+        {
+            std::cout<< "done Update\n";
+            output_->Print(std::cout);
+            std::cout<< " has " << output_->GetNumberOfBlocks() << " blocks\n";
+            output_->GetInformation()->Print(std::cout);
+            std::cout<< "ShouldIReleaseData :"
+                << (reader_->GetReleaseDataFlag() || vtkDataObject::GetGlobalReleaseDataFlag())
+                << "\n";
+        }
+    }
+}
+
+
+// * * * * * * * * * * * * * * * * * * Counts * * * * * * * * * * * * * * * //
+
+std::array<Vesk::vtkPV3Vesk::selectionInfo*, 9> Vesk::vtkPV3Vesk::selectionInfos()
+{
+    return
+    {
+        &selectInfoVolume_, &selectInfoPatches_, &selectInfoLagrangian_,
+        &selectInfoCellZones_, &selectInfoFaceZones_, &selectInfoPointZones_,
+        &selectInfoCellSets_, &selectInfoFaceSets_, &selectInfoPointSets_
+    };
+}
+
+
+void Vesk::vtkPV3Vesk::resetCounters()
+{
+    for (selectionInfo* info : selectionInfos())
+    {
+        info->reset();
+    }
+}
+
+
+int Vesk::vtkPV3Vesk::numberOfCells()
+{
+    return meshPtr_ ? meshPtr_->nCells() : 0;
+}
+
+
+int Vesk::vtkPV3Vesk::numberOfPoints()
+{
+    return meshPtr_ ? meshPtr_->nPoints() : 0;
+}
+
+
+// * * * * * * * * * * * * * * * Selection helpers * * * * * * * * * * * * * //
+
+Vesk::vtkPV3Vesk::stringList Vesk::vtkPV3Vesk::getSelectedArrayEntries
+(
+    vtkDataArraySelection* select,
+    bool firstWord
+)
+{
+    selectionInfo wholeList(-1, nullptr);
+    wholeList = 0;
+    wholeList += select->GetNumberOfArrays();
+    return getSelectedArrayEntries(select, wholeList, firstWord);
+}
+
+
+Vesk::vtkPV3Vesk::stringList Vesk::vtkPV3Vesk::getSelectedArrayEntries
+(
+    vtkDataArraySelection* select,
+    const selectionInfo& selector,
+    bool firstWord
+)
+{
+    stringList selections;
+    const int end = std::min(selector.end(), select->GetNumberOfArrays());
+    for (int i = selector.start(); i < end; ++i)
+    {
+        if (select->GetArraySetting(i))
+        {
+            const char* text = select->GetArrayName(i);
+            selections.push_back(firstWord ? string(getFirstWord(text)) : string(text));
+        }
+    }
+
+    if (debug)
+    {
+        Info<< "Active array: ";
+        writeList(Info, selections);
+        Info<< endl;
+    }
+
+    return selections;
+}
+
+
+void Vesk::vtkPV3Vesk::setSelectedArrayEntries
+(
+    vtkDataArraySelection* select,
+    const stringList& selections
+)
+{
+    select->DisableAllArrays();
+
+    const int nEntries = select->GetNumberOfArrays();
+    for (std::size_t k = 0; k < selections.size(); ++k)
+    {
+        if (debug)
+        {
+            Info<< "selections[" << k << "] = " << selections[k] << endl;
+        }
+
+        for (int i = 0; i < nEntries; ++i)
+        {
+            const char* text = select->GetArrayName(i);
+            if (selections[k] == text)
+            {
+                if (debug)
+                {
+                    Info<< "enabling array: " << text << " Index = " << i << endl;
+                }
+                select->EnableArray(text);
+                break;
+            }
+        }
+    }
+}
+
+
+Vesk::word Vesk::vtkPV3Vesk::getFirstWord(const char* text)
+{
+    if (!text)
+    {
+        return word();
+    }
+
+    auto endsWord = [](char c)
+    {
+        switch (c)
+        {
+            case ' ': case '\t': case '\r': case '\n':
+                return !word::allowSpace_;
+            case '"': case '/': case ';': case '{': case '}':
+                return true;
+            default:
+                return false;
+        }
+    };
+
+    const char* end = text;
+    while (*end && !endsWord(*end))
+    {
+        ++end;
+    }
+
+    std::string first(text, end);
+    word::stripInvalid(first);
+    return word(std::move(first));
+}
+
+
+// * * * * * * * * * * * * * * * * Output layout * * * * * * * * * * * * * * //
+
+void Vesk::vtkPV3Vesk::AddToBlock
+(
+    vtkMultiBlockDataSet* output,
+    const selectionInfo& selector,
+    label datasetNo,
+    vtkDataSet* dataset,
+    const string& datasetName
+)
+{
+    const int blockNo = selector.block();
+
+    vtkDataObject* blockDO = output->GetBlock(blockNo);
+    vtkMultiBlockDataSet* block = vtkMultiBlockDataSet::SafeDownCast(blockDO);
+    if (blockDO && !block)
+    {
+        FatalErrorReport("Vesk::vtkPV3Vesk::AddToBlock")
+            << "Block already has a vtkDataSet assigned to it" << endl;
+        return;
+    }
+
+    if (!block)
+    {
+        block = vtkMultiBlockDataSet::New();
+        output->SetBlock(blockNo, block);
+        block->Delete();
+    }
+
+    if (debug)
+    {
+        Info<< "block[" << blockNo << "] has " << block->GetNumberOfBlocks()
+            << " datasets prior to adding set " << datasetNo
+            << " with name: " << datasetName << endl;
+    }
+
+    if (datasetNo == 0 && selector.name())
+    {
+        output->GetMetaData(blockNo)->Set(vtkCompositeDataSet::NAME(), selector.name());
+    }
+
+    block->SetBlock(datasetNo, dataset);
+
+    if (!datasetName.empty())
+    {
+        block->GetMetaData(datasetNo)->Set(vtkCompositeDataSet::NAME(), datasetName.c_str());
+    }
+}
+
+
+vtkDataSet* Vesk::vtkPV3Vesk::GetDataSetFromBlock
+(
+    vtkMultiBlockDataSet* output,
+    const selectionInfo& selector,
+    label datasetNo
+)
+{
+    vtkMultiBlockDataSet* block =
+        vtkMultiBlockDataSet::SafeDownCast(output->GetBlock(selector.block()));
+
+    if (!block || datasetNo < 0)
+    {
+        return nullptr;
+    }
+    return vtkDataSet::SafeDownCast(block->GetBlock(datasetNo));
+}
+
+
+Vesk::label Vesk::vtkPV3Vesk::GetNumberOfDataSets
+(
+    vtkMultiBlockDataSet* output,
+    const selectionInfo& selector
+)
+{
+    vtkMultiBlockDataSet* block =
+        vtkMultiBlockDataSet::SafeDownCast(output->GetBlock(selector.block()));
+
+    return block ? label(block->GetNumberOfBlocks()) : 0;
+}
+
+
+// * * * * * * * * * * * * * * * * * * * Time * * * * * * * * * * * * * * * //
+
+void Vesk::vtkPV3Vesk::initializeTime()
+{
+    const instantList times = dbPtr_->times();
+    vtkDataArraySelection* timeSelection = reader_->GetTimeSelection();
+
+    const int nListed = timeSelection->GetNumberOfArrays();
+    if (nListed != 0 && std::size_t(nListed) + 1 == times.size())
+    {
+        return;
+    }
+
+    // The constant directory has no entry. AddArray keeps names that are listed already.
+    for (std::size_t i = 1; i < times.size(); ++i)
+    {
+        timeSelection->AddArray(times[i].name().c_str());
+    }
+}
+
+
+double* Vesk::vtkPV3Vesk::timeSteps(int& nTimeSteps)
+{
+    nTimeSteps = 0;
+
+    if (!dbPtr_)
+    {
+        if (debug)
+        {
+            Info<< "no valid dbPtr:" << endl;
+        }
+        return nullptr;
+    }
+
+    const instantList times = dbPtr_->times();
+    vtkDataArraySelection* timeSelection = reader_->GetTimeSelection();
+
+    boolList selected(times.size(), false);
+    const int nListed = timeSelection->GetNumberOfArrays();
+    for (int i = 0; i < nListed; ++i)
+    {
+        if (timeSelection->GetArraySetting(i) && std::size_t(i) + 1 < times.size())
+        {
+            selected[i + 1] = true;
+            ++nTimeSteps;
+        }
+    }
+
+    if (debug)
+    {
+        Info<< "selected " << nTimeSteps << " times "
+            << "found " << times.size() << " times: (";
+        for (const instant& t : times)
+        {
+            Info<< ' ' << t.value();
+        }
+        Info<< " )" << endl;
+    }
+
+    if (nTimeSteps == 0)
+    {
+        return nullptr;
+    }
+
+    double* values = new double[nTimeSteps];
+    int n = 0;
+    for (std::size_t i = 0; i < times.size(); ++i)
+    {
+        if (selected[i])
+        {
+            values[n++] = times[i].value();
+        }
+    }
+    return values;
+}
+
+
+bool Vesk::vtkPV3Vesk::setTime(const double& requestedTime)
+{
+    if (debug)
+    {
+        Info<< "entered Vesk::vtkPV3Vesk::setTime(" << requestedTime << ")" << endl;
+    }
+
+    if (!dbPtr_)
+    {
+        return false;
+    }
+
+    const instantList times = dbPtr_->times();
+    if (times.empty())
+    {
+        return false;
+    }
+
+    // Strictly nearer only: a tie keeps the earlier time.
+    scalar bestDistance = 1.0e15;
+    label nearest = -1;
+    for (std::size_t i = 0; i < times.size(); ++i)
+    {
+        if (times[i].name() == "constant")
+        {
+            continue;
+        }
+        const scalar distance = std::abs(times[i].value() - requestedTime);
+        if (distance < bestDistance)
+        {
+            bestDistance = distance;
+            nearest = label(i);
+        }
+    }
+
+    const bool found = nearest >= 0;
+    const label index = found ? nearest : 0;
+
+    if (debug)
+    {
+        Info<< "Selecting time " << times[index].name() << endl;
+    }
+
+    dbPtr_->setTime(times[index], index);
+    return found;
+}
+
+
+int Vesk::vtkPV3Vesk::numberOfAvailableTimes() const
+{
+    return dbPtr_ ? int(dbPtr_->times().size()) : 0;
+}
+
+
+// * * * * * * * * * * * * * * * Patch name labels * * * * * * * * * * * * * //
+
+namespace
+{
+
+//- Root of a face in a union-find forest, halving the path on the way.
+Vesk::label findRoot(Vesk::labelList& parent, Vesk::label facei)
+{
+    while (parent[facei] != facei)
+    {
+        parent[facei] = parent[parent[facei]];
+        facei = parent[facei];
+    }
+    return facei;
+}
+
+} // namespace
+
+
+Vesk::labelList Vesk::vtkPV3Vesk::patchZones(const primitivePatch& patch, label& nZones)
+{
+    const faceList& localFaces = patch.localFaces();
+    const vectorField& normals = patch.faceNormals();
+    const label nFaces = patch.size();
+
+    // Every edge use, keyed by its two local points; equal keys are the faces sharing the edge.
+    struct edgeUse { std::uint64_t key; label facei; };
+    List<edgeUse> uses;
+    uses.reserve(std::accumulate
+    (
+        localFaces.begin(), localFaces.end(), std::size_t(0),
+        [](std::size_t n, const face& f) { return n + f.size(); }
+    ));
+    for (label facei = 0; facei < nFaces; ++facei)
+    {
+        const face& f = localFaces[facei];
+        for (std::size_t i = 0; i < f.size(); ++i)
+        {
+            const std::uint64_t a = std::uint32_t(f[i]);
+            const std::uint64_t b = std::uint32_t(f[(i + 1) % f.size()]);
+            uses.push_back({std::min(a, b) << 32 | std::max(a, b), facei});
+        }
+    }
+    std::sort
+    (
+        uses.begin(), uses.end(),
+        [](const edgeUse& x, const edgeUse& y) { return x.key < y.key; }
+    );
+
+    // Faces are joined across every edge that is no border: used by exactly two faces that
+    // meet nearly flat or nearly folded back (|a.b| >= 0.5).
+    labelList parent(nFaces);
+    std::iota(parent.begin(), parent.end(), 0);
+    for (std::size_t i = 0; i < uses.size();)
+    {
+        std::size_t j = i + 1;
+        while (j < uses.size() && uses[j].key == uses[i].key)
+        {
+            ++j;
+        }
+        if (j - i == 2)
+        {
+            const label fa = uses[i].facei;
+            const label fb = uses[i + 1].facei;
+            if (std::abs(normals[fa] & normals[fb]) >= 0.5)
+            {
+                const label ra = findRoot(parent, fa);
+                const label rb = findRoot(parent, fb);
+                parent[std::max(ra, rb)] = std::min(ra, rb);
+            }
+        }
+        i = j;
+    }
+
+    // Roots are the lowest faces of their zones, so numbering at the roots in face order
+    // numbers the zones by their lowest face.
+    labelList zone(nFaces, -1);
+    nZones = 0;
+    for (label facei = 0; facei < nFaces; ++facei)
+    {
+        const label root = findRoot(parent, facei);
+        zone[facei] = (root == facei) ? nZones++ : zone[root];
+    }
+    return zone;
+}
+
+
+void Vesk::vtkPV3Vesk::removePatchNames(vtkRenderer* renderer)
+{
+    if (debug)
+    {
+        Info<< "removePatchNames()" << endl;
+    }
+
+    for (vtkTextActor* actor : patchTextActorsPtrs_)
+    {
+        renderer->RemoveViewProp(actor);
+        actor->Delete();
+    }
+    patchTextActorsPtrs_.clear();
+}
+
+
+void Vesk::vtkPV3Vesk::addPatchNames(vtkRenderer* renderer)
+{
+    removePatchNames(renderer);
+
+    if (!meshPtr_)
+    {
+        return;
+    }
+
+    if (debug)
+    {
+        Info<< "addPatchNames()" << endl;
+    }
+
+    const stringList selectedPatches =
+        getSelectedArrayEntries(reader_->GetRegionSelection(), selectInfoPatches_, true);
+
+    if (debug)
+    {
+        Info<< "patches: ";
+        writeList(Info, selectedPatches);
+        Info<< endl << "determining patch zones" << endl;
+    }
+
+    const polyBoundaryMesh& patches = meshPtr_->boundaryMesh();
+
+    labelList nZones(patches.size(), 0);
+    pointField zoneCentre;
+    for (label patchi = 0; patchi < patches.size(); ++patchi)
+    {
+        const polyPatch& pp = patches[patchi];
+        if
+        (
+            std::find(selectedPatches.begin(), selectedPatches.end(), pp.name())
+         == selectedPatches.end()
+        )
+        {
+            continue;
+        }
+
+        const labelList zone = patchZones(pp, nZones[patchi]);
+
+        const std::size_t firstZone = zoneCentre.size();
+        zoneCentre.resize(firstZone + nZones[patchi], point(0, 0, 0));
+        labelList zoneFaces(nZones[patchi], 0);
+
+        const vectorField& centres = pp.faceCentres();
+        for (label facei = 0; facei < pp.size(); ++facei)
+        {
+            zoneCentre[firstZone + zone[facei]] += centres[facei];
+            ++zoneFaces[zone[facei]];
+        }
+        for (label z = 0; z < nZones[patchi]; ++z)
+        {
+            zoneCentre[firstZone + z] /= zoneFaces[z];
+        }
+    }
+
+    if (debug)
+    {
+        Info<< "patch zone centres = ";
+        writeList(Info, zoneCentre);
+        Info<< endl << "zones per patch = ";
+        writeList(Info, nZones);
+        Info<< endl << "constructing patch labels" << endl;
+    }
+
+    patchTextActorsPtrs_.resize(zoneCentre.size());
+
+    label globalZoneI = 0;
+    for (label patchi = 0; patchi < patches.size(); ++patchi)
+    {
+        const word& name = patches[patchi].name();
+        for (label z = 0; z < nZones[patchi]; ++z, ++globalZoneI)
+        {
+            const point& anchor = zoneCentre[globalZoneI];
+            if (debug)
+            {
+                Info<< "patch name = " << name << endl
+                    << "anchor = " << anchor << endl
+                    << "globalZoneI = " << globalZoneI << endl;
+            }
+
+            vtkTextActor* txt = vtkTextActor::New();
+            txt->SetInput(name.c_str());
+
+            vtkTextProperty* tprop = txt->GetTextProperty();
+            tprop->SetFontFamilyToArial();
+            tprop->BoldOff();
+            tprop->ShadowOff();
+            tprop->SetLineSpacing(1.0);
+            tprop->SetFontSize(12);
+            tprop->SetColor(1.0, 0.0, 0.0);
+            tprop->SetJustificationToCentered();
+
+            txt->GetPositionCoordinate()->SetCoordinateSystemToWorld();
+            txt->GetPositionCoordinate()->SetValue(anchor.x(), anchor.y(), anchor.z());
+
+            renderer->AddViewProp(txt);
+            patchTextActorsPtrs_[globalZoneI] = txt;
+        }
+    }
+
+    patchTextActorsPtrs_.resize(globalZoneI);
+}

@@ -1,0 +1,234 @@
+// The volume builder: one VTK cell per cell of a primitive shape; every other cell is cut into
+// pyramids and tetrahedra around a point added at its centre.
+
+#include "vtkPV3Vesk.h"
+
+#include <initializer_list>
+
+#include "vtkPV3VeskPoints.h"
+
+#include "vtkCellArray.h"
+#include "vtkCellType.h"
+#include "vtkIdTypeArray.h"
+#include "vtkUnsignedCharArray.h"
+#include "vtkUnstructuredGrid.h"
+
+namespace
+{
+
+//- How a primitive shape becomes a VTK cell: the shape's points in VTK's order.
+struct vtkShape
+{
+    const Vesk::cellModel* model;
+    unsigned char vtkType;
+    int nIds;
+    int order[8];
+};
+
+//- The number of pyramids and tetrahedra the fan of an n-point face gives.
+struct fanSize
+{
+    explicit fanSize(std::size_t n)
+    : nPyramids(n > 2 ? (n - 2)/2 : 0), nTets(n > 2 ? (n - 2)%2 : 0) {}
+    std::size_t nPyramids;
+    std::size_t nTets;
+};
+
+} // namespace
+
+
+void Vesk::vtkPV3Vesk::addVolumeMesh
+(
+    const fvMesh& mesh,
+    vtkUnstructuredGrid* vtkmesh,
+    labelList& superCells,
+    labelList* addPointCellLabels
+)
+{
+    if (debug)
+    {
+        Info<< "entered add volume mesh" << endl;
+    }
+
+    // Hexahedra first: they are the common case.
+    const vtkShape shapes[] =
+    {
+        {cellModeller::lookup("hex"), VTK_HEXAHEDRON, 8, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {cellModeller::lookup("tet"), VTK_TETRA, 4, {0, 1, 2, 3}},
+        {cellModeller::lookup("pyr"), VTK_PYRAMID, 5, {0, 1, 2, 3, 4}},
+        {cellModeller::lookup("prism"), VTK_WEDGE, 6, {0, 1, 2, 3, 4, 5}},
+        // A wedge is a hexahedron with points 2 and 3 coincident.
+        {cellModeller::lookup("wedge"), VTK_HEXAHEDRON, 8, {0, 1, 2, 2, 3, 4, 5, 6}},
+        // A tetWedge is a VTK wedge with its last two points coincident.
+        {cellModeller::lookup("tetWedge"), VTK_WEDGE, 6, {0, 2, 1, 3, 4, 4}}
+    };
+    auto vtkShapeOf = [&shapes](const cellShape& shape) -> const vtkShape*
+    {
+        for (const vtkShape& s : shapes)
+        {
+            if (shape.modelPtr() == s.model)
+            {
+                return &s;
+            }
+        }
+        return nullptr;
+    };
+
+    if (debug)
+    {
+        Info<< "building cell-shapes" << endl;
+    }
+    const cellShapeList& cellShapes = mesh.cellShapes();
+    const faceList& faces = mesh.faces();
+    const label nCells = mesh.nCells();
+    const label nPoints = mesh.nPoints();
+
+    if (debug)
+    {
+        Info<< "scanning" << endl;
+    }
+
+    // Size everything once: VTK cells, their point ids and the added points.
+    std::size_t nVtkCells = 0;
+    std::size_t nIds = 0;
+    label nAddPoints = 0;
+    for (label celli = 0; celli < nCells; ++celli)
+    {
+        if (const vtkShape* s = vtkShapeOf(cellShapes[celli]))
+        {
+            ++nVtkCells;
+            nIds += s->nIds;
+        }
+        else
+        {
+            for (const label facei : mesh.cells()[celli])
+            {
+                const fanSize fan(faces[facei].size());
+                nVtkCells += fan.nPyramids + fan.nTets;
+                nIds += 5*fan.nPyramids + 4*fan.nTets;
+            }
+            ++nAddPoints;
+        }
+    }
+    const label nAddCells = label(nVtkCells) - nCells;
+
+    if (debug)
+    {
+        Info<< "mesh.nCells()  = " << nCells << '\n'
+            << "mesh.nPoints() = " << nPoints << '\n'
+            << "nAddCells      = " << nAddCells << '\n'
+            << "nAddPoints     = " << nAddPoints << endl;
+    }
+
+    superCells.setSize(nVtkCells);
+    if (addPointCellLabels)
+    {
+        addPointCellLabels->setSize(nAddPoints);
+    }
+
+    if (debug)
+    {
+        Info<< "converting points" << endl;
+    }
+    const pointField& meshPoints = mesh.points();
+    vtkSmartPointer<vtkPoints> points = makePoints
+    (
+        nPoints,
+        [&meshPoints](label i) -> const point& { return meshPoints[i]; },
+        nAddPoints
+    );
+
+    if (debug)
+    {
+        Info<< "converting cells" << endl;
+    }
+
+    auto types = vtkSmartPointer<vtkUnsignedCharArray>::New();
+    types->SetNumberOfValues(nVtkCells);
+    auto offsets = vtkSmartPointer<vtkIdTypeArray>::New();
+    offsets->SetNumberOfValues(nVtkCells + 1);
+    auto connectivity = vtkSmartPointer<vtkIdTypeArray>::New();
+    connectivity->SetNumberOfValues(nIds);
+
+    unsigned char* type = types->GetPointer(0);
+    vtkIdType* offset = offsets->GetPointer(0);
+    vtkIdType* ids = connectivity->GetPointer(0);
+    vtkIdType nextId = 0;
+    std::size_t vtkCelli = 0;
+
+    auto beginCell = [&](unsigned char vtkType, label celli)
+    {
+        *type++ = vtkType;
+        *offset++ = nextId;
+        superCells[vtkCelli++] = celli;
+    };
+    auto addIds = [&](std::initializer_list<vtkIdType> cellIds)
+    {
+        for (const vtkIdType id : cellIds)
+        {
+            ids[nextId++] = id;
+        }
+    };
+
+    const labelList& owner = mesh.faceOwner();
+    const vectorField& centres = mesh.C();
+
+    label addPointi = 0;
+    for (label celli = 0; celli < nCells; ++celli)
+    {
+        const cellShape& shape = cellShapes[celli];
+
+        if (const vtkShape* s = vtkShapeOf(shape))
+        {
+            beginCell(s->vtkType, celli);
+            for (int i = 0; i < s->nIds; ++i)
+            {
+                ids[nextId++] = shape[s->order[i]];
+            }
+            continue;
+        }
+
+        const vtkIdType apex = vtkIdType(nPoints) + addPointi;
+        const point& c = centres[celli];
+        points->SetPoint(apex, c.x(), c.y(), c.z());
+        if (addPointCellLabels)
+        {
+            (*addPointCellLabels)[addPointi] = celli;
+        }
+
+        // The fan from point 0 cuts each face into quads of consecutive points and, for an odd
+        // point count, one last triangle. A face points out of its owner, so on faces the cell
+        // owns each base is walked backwards from point 0 to turn it towards the apex.
+        for (const label facei : mesh.cells()[celli])
+        {
+            const face& f = faces[facei];
+            const std::size_t n = f.size();
+            const fanSize fan(n);
+            const bool owned = owner[facei] == celli;
+
+            for (std::size_t q = 1; q <= fan.nPyramids; ++q)
+            {
+                const std::size_t second = owned ? 2*q + 1 : 2*q - 1;
+                const std::size_t fourth = owned ? 2*q - 1 : 2*q + 1;
+                beginCell(VTK_PYRAMID, celli);
+                addIds({f[0], f[second], f[2*q], f[fourth], apex});
+            }
+            if (fan.nTets)
+            {
+                const std::size_t second = owned ? n - 1 : n - 2;
+                const std::size_t third = owned ? n - 2 : n - 1;
+                beginCell(VTK_TETRA, celli);
+                addIds({f[0], f[second], f[third], apex});
+            }
+        }
+
+        ++addPointi;
+    }
+    *offset = nextId;
+
+    auto cells = vtkSmartPointer<vtkCellArray>::New();
+    cells->SetData(offsets, connectivity);
+
+    vtkmesh->SetPoints(points);
+    vtkmesh->SetCells(types, cells);
+}

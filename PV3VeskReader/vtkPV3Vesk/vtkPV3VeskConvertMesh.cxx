@@ -1,0 +1,362 @@
+// The mesh drivers of the data pass: each converts the selected regions of one category into
+// data sets of that category's output block.
+
+#include "vtkPV3Vesk.h"
+
+#include "vtkPV3VeskReader.h"
+
+#include "fvMeshSubset.h"
+
+#include "vtkDataArraySelection.h"
+#include "vtkPolyData.h"
+#include "vtkSmartPointer.h"
+#include "vtkUnstructuredGrid.h"
+
+namespace
+{
+
+//- Calls convert(regionId) for every selected region of the category, in list order.
+template<class Convert>
+void forEachSelected
+(
+    const Vesk::boolList& selected,
+    const Vesk::vtkPV3Vesk::selectionInfo& selector,
+    Convert convert
+)
+{
+    const Vesk::label end = std::min(selector.end(), Vesk::label(selected.size()));
+    for (Vesk::label regionId = selector.start(); regionId < end; ++regionId)
+    {
+        if (regionId >= 0 && selected[regionId])
+        {
+            convert(regionId);
+        }
+    }
+}
+
+} // namespace
+
+
+void Vesk::vtkPV3Vesk::appendToBlock
+(
+    vtkMultiBlockDataSet* output,
+    const selectionInfo& selector,
+    label regionId,
+    vtkDataSet* dataset,
+    const string& datasetName
+)
+{
+    const label datasetNo = GetNumberOfDataSets(output, selector);
+    AddToBlock(output, selector, datasetNo, dataset, datasetName);
+    selectedRegionDatasetIds_[regionId] = datasetNo;
+}
+
+
+void Vesk::vtkPV3Vesk::addSubsetMesh
+(
+    vtkMultiBlockDataSet* output,
+    const selectionInfo& selector,
+    label regionId,
+    const labelHashSet& cells,
+    List<labelList>& cellMaps,
+    const string& datasetName
+)
+{
+    fvMeshSubset subsetter(*meshPtr_);
+    subsetter.setLargeCellSubset(cells, -1, true);
+
+    auto vtkmesh = vtkSmartPointer<vtkUnstructuredGrid>::New();
+    labelList cellMap;
+    addVolumeMesh(subsetter.subMesh(), vtkmesh, cellMap, nullptr);
+
+    // The grid's cells name subset cells; the fields need the full mesh's.
+    const labelList& fullMeshCell = subsetter.cellMap();
+    for (label& celli : cellMap)
+    {
+        celli = fullMeshCell[celli];
+    }
+
+    appendToBlock(output, selector, regionId, vtkmesh, datasetName);
+
+    const std::size_t datasetNo = selectedRegionDatasetIds_[regionId];
+    if (cellMaps.size() <= datasetNo)
+    {
+        cellMaps.setSize(datasetNo + 1);
+    }
+    cellMaps[datasetNo] = std::move(cellMap);
+}
+
+
+// * * * * * * * * * * * * * * * * Volume meshes * * * * * * * * * * * * * * //
+
+void Vesk::vtkPV3Vesk::convertMeshVolume(vtkMultiBlockDataSet* output)
+{
+    if (debug)
+    {
+        Info<< "entered Vesk::vtkPV3Vesk::convertMeshVolume" << endl;
+    }
+
+    forEachSelected(selectedRegions_, selectInfoVolume_, [&](label regionId)
+    {
+        if (debug)
+        {
+            Info<< "Creating VTK internal mesh" << endl;
+        }
+
+        auto vtkmesh = vtkSmartPointer<vtkUnstructuredGrid>::New();
+        addVolumeMesh(*meshPtr_, vtkmesh, superCells_, &addPointCellLabels_);
+
+        AddToBlock(output, selectInfoVolume_, 0, vtkmesh, "internalMesh");
+        selectedRegionDatasetIds_[regionId] = 0;
+    });
+}
+
+
+void Vesk::vtkPV3Vesk::convertMeshCellZones(vtkMultiBlockDataSet* output)
+{
+    if (debug)
+    {
+        Info<< "entered Vesk::vtkPV3Vesk::convertMeshCellZones" << endl;
+    }
+
+    const cellZoneMesh& zones = meshPtr_->cellZones();
+
+    forEachSelected(selectedRegions_, selectInfoCellZones_, [&](label regionId)
+    {
+        // Zones are found by position; the mesh may hold fewer than the catalogued file.
+        const label zoneId = regionId - selectInfoCellZones_.start();
+        if (zoneId >= label(zones.size()))
+        {
+            return;
+        }
+
+        if (debug)
+        {
+            Info<< "Creating VTK mesh for cellZone: " << zoneId << endl;
+        }
+
+        addSubsetMesh
+        (
+            output,
+            selectInfoCellZones_,
+            regionId,
+            labelHashSet(zones[zoneId]),
+            superCellZonesCells_,
+            zones[zoneId].name() + ":cellZone"
+        );
+    });
+}
+
+
+void Vesk::vtkPV3Vesk::convertMeshCellSet(vtkMultiBlockDataSet* output)
+{
+    if (debug)
+    {
+        Info<< "entered Vesk::vtkPV3Vesk::convertMeshCellSet" << endl;
+    }
+
+    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
+
+    forEachSelected(selectedRegions_, selectInfoCellSets_, [&](label regionId)
+    {
+        const word selectName = getFirstWord(regionSelection->GetArrayName(regionId));
+
+        if (debug)
+        {
+            Info<< "Creating VTK mesh for cellSet: " << selectName
+                << " region index: " << regionId << endl;
+        }
+
+        addSubsetMesh
+        (
+            output,
+            selectInfoCellSets_,
+            regionId,
+            cellSet(*meshPtr_, selectName),
+            superCellSetCells_,
+            selectName + ":cellSet"
+        );
+    });
+}
+
+
+// * * * * * * * * * * * * * * * * * * Surfaces * * * * * * * * * * * * * * //
+
+void Vesk::vtkPV3Vesk::convertMeshPatches(vtkMultiBlockDataSet* output)
+{
+    if (debug)
+    {
+        Info<< "entered Vesk::vtkPV3Vesk::convertMeshPatches" << endl;
+    }
+
+    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
+    const polyBoundaryMesh& patches = meshPtr_->boundaryMesh();
+
+    forEachSelected(selectedRegions_, selectInfoPatches_, [&](label regionId)
+    {
+        const word patchName = getFirstWord(regionSelection->GetArrayName(regionId));
+
+        // An entry of a patch the current mesh does not have gets no data set.
+        const label patchId = patches.findPatchID(patchName);
+        if (patchId < 0)
+        {
+            return;
+        }
+
+        if (debug)
+        {
+            Info<< "Creating VTK mesh for patch: " << patchName
+                << " region index: " << regionId << endl;
+        }
+
+        auto vtkmesh = vtkSmartPointer<vtkPolyData>::New();
+        addPatchMesh(patches[patchId], vtkmesh);
+
+        appendToBlock(output, selectInfoPatches_, regionId, vtkmesh, patchName + ":patch");
+    });
+}
+
+
+void Vesk::vtkPV3Vesk::convertMeshFaceZones(vtkMultiBlockDataSet* output)
+{
+    if (debug)
+    {
+        Info<< "entered Vesk::vtkPV3Vesk::convertMeshFaceZones" << endl;
+    }
+
+    const faceZoneMesh& zones = meshPtr_->faceZones();
+
+    forEachSelected(selectedRegions_, selectInfoFaceZones_, [&](label regionId)
+    {
+        const label zoneId = regionId - selectInfoFaceZones_.start();
+        if (zoneId >= label(zones.size()))
+        {
+            return;
+        }
+
+        if (debug)
+        {
+            Info<< "Creating VTK mesh for faceZone: " << zoneId << endl;
+        }
+
+        auto vtkmesh = vtkSmartPointer<vtkPolyData>::New();
+        addFaceZoneMesh(*meshPtr_, zones[zoneId], vtkmesh);
+
+        appendToBlock
+        (
+            output, selectInfoFaceZones_, regionId, vtkmesh, zones[zoneId].name() + ":faceZone"
+        );
+    });
+}
+
+
+void Vesk::vtkPV3Vesk::convertMeshFaceSet(vtkMultiBlockDataSet* output)
+{
+    if (debug)
+    {
+        Info<< "entered Vesk::vtkPV3Vesk::convertMeshFaceSet" << endl;
+    }
+
+    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
+
+    forEachSelected(selectedRegions_, selectInfoFaceSets_, [&](label regionId)
+    {
+        const word selectName = getFirstWord(regionSelection->GetArrayName(regionId));
+
+        if (debug)
+        {
+            Info<< "Creating VTK mesh for faceSet: " << selectName
+                << " region index: " << regionId << endl;
+        }
+
+        auto vtkmesh = vtkSmartPointer<vtkPolyData>::New();
+        addFaceSetMesh(*meshPtr_, faceSet(*meshPtr_, selectName), vtkmesh);
+
+        appendToBlock(output, selectInfoFaceSets_, regionId, vtkmesh, selectName + ":faceSet");
+    });
+}
+
+
+// * * * * * * * * * * * * * * * * * Point sets * * * * * * * * * * * * * * //
+
+void Vesk::vtkPV3Vesk::convertMeshLagrangian(vtkMultiBlockDataSet* output)
+{
+    if (debug)
+    {
+        Info<< "entered Vesk::vtkPV3Vesk::convertMeshLagrangian" << endl;
+    }
+
+    forEachSelected(selectedRegions_, selectInfoLagrangian_, [&](label regionId)
+    {
+        if (debug)
+        {
+            Info<< "Creating VTK Lagrangian mesh" << endl;
+        }
+
+        auto vtkmesh = vtkSmartPointer<vtkPolyData>::New();
+        addLagrangianMesh(*meshPtr_, vtkmesh);
+
+        AddToBlock(output, selectInfoLagrangian_, 0, vtkmesh, cloudName_);
+        selectedRegionDatasetIds_[regionId] = 0;
+    });
+}
+
+
+void Vesk::vtkPV3Vesk::convertMeshPointZones(vtkMultiBlockDataSet* output)
+{
+    if (debug)
+    {
+        Info<< "entered Vesk::vtkPV3Vesk::convertMeshPointZones" << endl;
+    }
+
+    const pointZoneMesh& zones = meshPtr_->pointZones();
+
+    forEachSelected(selectedRegions_, selectInfoPointZones_, [&](label regionId)
+    {
+        const label zoneId = regionId - selectInfoPointZones_.start();
+        if (zoneId >= label(zones.size()))
+        {
+            return;
+        }
+
+        if (debug)
+        {
+            Info<< "Creating VTK mesh for pointZone: " << zoneId << endl;
+        }
+
+        auto vtkmesh = vtkSmartPointer<vtkPolyData>::New();
+        addPointZoneMesh(*meshPtr_, zones[zoneId], vtkmesh);
+
+        appendToBlock
+        (
+            output, selectInfoPointZones_, regionId, vtkmesh, zones[zoneId].name() + ":pointZone"
+        );
+    });
+}
+
+
+void Vesk::vtkPV3Vesk::convertMeshPointSet(vtkMultiBlockDataSet* output)
+{
+    if (debug)
+    {
+        Info<< "entered Vesk::vtkPV3Vesk::convertMeshPointSet" << endl;
+    }
+
+    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
+
+    forEachSelected(selectedRegions_, selectInfoPointSets_, [&](label regionId)
+    {
+        const word selectName = getFirstWord(regionSelection->GetArrayName(regionId));
+
+        if (debug)
+        {
+            Info<< "Creating VTK mesh for pointSet: " << selectName
+                << " region index: " << regionId << endl;
+        }
+
+        auto vtkmesh = vtkSmartPointer<vtkPolyData>::New();
+        addPointSetMesh(*meshPtr_, pointSet(*meshPtr_, selectName), vtkmesh);
+
+        appendToBlock(output, selectInfoPointSets_, regionId, vtkmesh, selectName + ":pointSet");
+    });
+}

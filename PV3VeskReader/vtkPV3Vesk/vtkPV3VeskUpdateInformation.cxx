@@ -1,0 +1,331 @@
+// The catalogue of the information pass: the region list and the field lists, built from file
+// headers and directory listings without constructing the mesh.
+
+#include "vtkPV3Vesk.h"
+
+#include <type_traits>
+
+#include "vtkPV3VeskReader.h"
+#include "zonesEntries.h"
+
+#include "polyBoundaryMeshEntries.h"
+
+#include "vtkDataArraySelection.h"
+
+namespace
+{
+
+//- The toolkit type name of a class: a static member of sets, a static function of fields.
+template<class Type>
+const Vesk::word& typeNameOf()
+{
+    if constexpr (std::is_function_v<std::remove_pointer_t<decltype(&Type::typeName)>>)
+    {
+        return Type::typeName();
+    }
+    else
+    {
+        return Type::typeName;
+    }
+}
+
+} // namespace
+
+
+// * * * * * * * * * * * * * * * * Region catalogue * * * * * * * * * * * * //
+
+template<class SetType>
+int Vesk::vtkPV3Vesk::addFields
+(
+    vtkDataArraySelection* select,
+    const IOobjectList& objects,
+    const string& suffix
+)
+{
+    const word& className = typeNameOf<SetType>();
+
+    // Listings name their objects in ascending byte order.
+    const wordList names = objects.lookupClass(className).names();
+
+    for (const word& name : names)
+    {
+        if (debug)
+        {
+            Info<< "add region " << className << ":" << name << endl;
+        }
+        select->AddArray((name + suffix).c_str());
+    }
+
+    return int(names.size());
+}
+
+
+void Vesk::vtkPV3Vesk::updateInformationInternalMesh()
+{
+    if (debug)
+    {
+        Info<< "entered Vesk::vtkPV3Vesk::updateInformationInternalMesh" << endl;
+    }
+
+    nMesh_ = int(dbPtr_->names(fvMesh::typeName).size());
+
+    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
+    selectInfoVolume_ = regionSelection->GetNumberOfArrays();
+    regionSelection->AddArray("internalMesh");
+    selectInfoVolume_ += 1;
+}
+
+
+void Vesk::vtkPV3Vesk::updateInformationLagrangian()
+{
+    if (debug)
+    {
+        Info<< "entered Vesk::vtkPV3Vesk::updateInformationLagrangian" << endl;
+    }
+
+    const fileName lagrangianDir = dbPtr_->timePath()/"lagrangian";
+    const wordList cloudDirs = readDir(lagrangianDir);
+
+    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
+    selectInfoLagrangian_ = regionSelection->GetNumberOfArrays();
+
+    if (cloudDirs.empty())
+    {
+        if (debug)
+        {
+            Info<< "no clouds identified in " << lagrangianDir << endl;
+        }
+        return;
+    }
+
+    regionSelection->AddArray("lagrangian");
+    selectInfoLagrangian_ += 1;
+
+    Info<< "added cloudDirs" << endl;
+
+    if (cloudDirs.size() > 1)
+    {
+        Warning("void Vesk::vtkPV3Vesk::updateInformationLagrangian()")
+            << "Multiple lagrangian clouds identified. Currently only able "
+            << "to process ONE cloud: " << cloudDirs[0] << endl;
+    }
+
+    cloudName_ = cloudDirs[0];
+}
+
+
+void Vesk::vtkPV3Vesk::updateInformationPatches()
+{
+    if (debug)
+    {
+        Info<< "entered Vesk::vtkPV3Vesk::updateInformationPatches" << endl;
+    }
+
+    const word instance =
+        dbPtr_->findInstance(polyMesh::meshSubDir, "boundary", IOobject::MUST_READ);
+
+    const polyBoundaryMeshEntries patchEntries
+    (
+        IOobject
+        (
+            "boundary",
+            instance,
+            polyMesh::meshSubDir,
+            *dbPtr_,
+            IOobject::MUST_READ,
+            IOobject::NO_WRITE,
+            false
+        )
+    );
+
+    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
+    selectInfoPatches_ = regionSelection->GetNumberOfArrays();
+
+    int nPatches = 0;
+    for (const entry& patchEntry : patchEntries)
+    {
+        if (patchEntry.dict().get<label>("nFaces") != 0)
+        {
+            regionSelection->AddArray((patchEntry.keyword() + " - patch").c_str());
+            ++nPatches;
+        }
+    }
+    selectInfoPatches_ += nPatches;
+}
+
+
+void Vesk::vtkPV3Vesk::updateInformationSets()
+{
+    if (debug)
+    {
+        Info<< "entered Vesk::vtkPV3Vesk::updateInformationSets" << endl;
+    }
+
+    const word instance =
+        dbPtr_->findInstance(polyMesh::meshSubDir, "faces", IOobject::MUST_READ);
+
+    const IOobjectList objects(*dbPtr_, instance, polyMesh::meshSubDir/"sets");
+
+    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
+
+    selectInfoCellSets_ = regionSelection->GetNumberOfArrays();
+    selectInfoCellSets_ += addFields<cellSet>(regionSelection, objects, " - cellSet");
+    superCellSetCells_.setSize(selectInfoCellSets_.size());
+
+    selectInfoFaceSets_ = regionSelection->GetNumberOfArrays();
+    selectInfoFaceSets_ += addFields<faceSet>(regionSelection, objects, " - faceSet");
+
+    selectInfoPointSets_ = regionSelection->GetNumberOfArrays();
+    selectInfoPointSets_ += addFields<pointSet>(regionSelection, objects, " - pointSet");
+}
+
+
+void Vesk::vtkPV3Vesk::updateInformationZones()
+{
+    if (debug)
+    {
+        Info<< "entered Vesk::vtkPV3Vesk::updateInformationZones" << endl;
+    }
+
+    struct zoneCategory
+    {
+        const char* fileName;
+        const char* suffix;
+        selectionInfo& selector;
+    };
+    const zoneCategory categories[] =
+    {
+        {"cellZones", " - cellZone", selectInfoCellZones_},
+        {"faceZones", " - faceZone", selectInfoFaceZones_},
+        {"pointZones", " - pointZone", selectInfoPointZones_}
+    };
+
+    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
+
+    for (const zoneCategory& category : categories)
+    {
+        const word instance = dbPtr_->findInstance
+        (
+            polyMesh::meshSubDir,
+            category.fileName,
+            IOobject::READ_IF_PRESENT
+        );
+
+        zonesEntries zones
+        (
+            IOobject
+            (
+                category.fileName,
+                instance,
+                polyMesh::meshSubDir,
+                *dbPtr_,
+                IOobject::READ_IF_PRESENT,
+                IOobject::NO_WRITE,
+                false
+            )
+        );
+
+        category.selector = regionSelection->GetNumberOfArrays();
+
+        if (zones.headerOk())
+        {
+            for (label zonei = 0; zonei < zones.size(); ++zonei)
+            {
+                regionSelection->AddArray((zones[zonei].keyword() + category.suffix).c_str());
+            }
+            category.selector += zones.size();
+        }
+    }
+
+    superCellZonesCells_.setSize(selectInfoCellZones_.size());
+}
+
+
+void Vesk::vtkPV3Vesk::updateSelectedRegions()
+{
+    if (debug)
+    {
+        Info<< "entered Vesk::vtkPV3Vesk::updateSelectedRegions" << endl;
+    }
+
+    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
+    const int nEntries = regionSelection->GetNumberOfArrays();
+
+    selectedRegions_.setSize(nEntries);
+    selectedRegionDatasetIds_.setSize(nEntries);
+
+    for (int regionId = 0; regionId < nEntries; ++regionId)
+    {
+        selectedRegions_[regionId] = regionSelection->GetArraySetting(regionId) != 0;
+        selectedRegionDatasetIds_[regionId] = -1;
+
+        if (debug)
+        {
+            Info<< "region " << regionId << " = " << selectedRegions_[regionId] << endl;
+        }
+    }
+}
+
+
+// * * * * * * * * * * * * * * * * Field catalogue * * * * * * * * * * * * * //
+
+template<template<class> class PatchField, class GeoMesh>
+void Vesk::vtkPV3Vesk::updateInformationFields(vtkDataArraySelection* select)
+{
+    if (debug)
+    {
+        Info<< "entered Vesk::vtkPV3Vesk::updateInformationFields" << endl;
+    }
+
+    const stringList enabledEntries = getSelectedArrayEntries(select);
+    select->RemoveAllArrays();
+
+    const IOobjectList objects(*dbPtr_, dbPtr_->timeName());
+
+    addFields<GeometricField<scalar, PatchField, GeoMesh>>(select, objects, "");
+    addFields<GeometricField<vector, PatchField, GeoMesh>>(select, objects, "");
+    addFields<GeometricField<sphericalTensor, PatchField, GeoMesh>>(select, objects, "");
+    addFields<GeometricField<symmTensor, PatchField, GeoMesh>>(select, objects, "");
+    addFields<GeometricField<tensor, PatchField, GeoMesh>>(select, objects, "");
+
+    setSelectedArrayEntries(select, enabledEntries);
+}
+
+template void Vesk::vtkPV3Vesk::updateInformationFields<Vesk::fvPatchField, Vesk::volMesh>
+(
+    vtkDataArraySelection*
+);
+template void Vesk::vtkPV3Vesk::updateInformationFields<Vesk::pointPatchField, Vesk::pointMesh>
+(
+    vtkDataArraySelection*
+);
+
+
+void Vesk::vtkPV3Vesk::updateInformationLagrangianFields()
+{
+    if (debug)
+    {
+        Info<< "entered Vesk::vtkPV3Vesk::updateInformationLagrangianFields" << endl;
+    }
+
+    vtkDataArraySelection* select = reader_->GetLagrangianFieldSelection();
+
+    const stringList enabledEntries = getSelectedArrayEntries(select);
+    select->RemoveAllArrays();
+
+    const IOobjectList objects(*dbPtr_, dbPtr_->timeName(), fileName("lagrangian")/cloudName_);
+
+    if (debug)
+    {
+        Info<< "lagrangian objects.size() = " << objects.size() << endl;
+    }
+
+    addFields<IOField<label>>(select, objects, "");
+    addFields<IOField<scalar>>(select, objects, "");
+    addFields<IOField<vector>>(select, objects, "");
+    addFields<IOField<sphericalTensor>>(select, objects, "");
+    addFields<IOField<symmTensor>>(select, objects, "");
+    addFields<IOField<tensor>>(select, objects, "");
+
+    setSelectedArrayEntries(select, enabledEntries);
+}
