@@ -1,0 +1,106 @@
+// Field files that do not fit the mesh fail the pass with an error naming the file; the reader
+// converts the repaired file on the next pass.
+
+#include "readerSession.h"
+
+#include "vtkNew.h"
+
+using namespace fieldTests;
+using caseWriter::CaseWriter;
+
+namespace
+{
+
+enum class Selection { vol, point, lagrangian };
+
+struct BrokenFile
+{
+    const char* what;
+    Selection list;
+    const char* relPath;    // below the case
+    const char* cls;
+    const char* body;
+};
+
+const char* const sixPatches =
+    "boundaryField\n{\n"
+    "    xMin { type zeroGradient; }\n    xMax { type zeroGradient; }\n"
+    "    yMin { type zeroGradient; }\n    yMax { type zeroGradient; }\n"
+    "    zMin { type zeroGradient; }\n    zMax { type zeroGradient; }\n}\n";
+
+class FieldFileErrors : public testing::TestWithParam<BrokenFile> {};
+
+TEST_P(FieldFileErrors, failThePassNamingTheFileAndLeaveTheReaderUsable)
+{
+    const BrokenFile broken = GetParam();
+    TempCase tmp(broken.what);
+    CaseWriter cw(tmp.dir());
+    cw.writeControlDict();
+    cw.writeMesh(caseWriter::hexBox(1, 1, 1));
+    cw.writeCloudPositions("0", "cloud", {{0.5, 0.5, 0.5}}, {0});
+    std::string body = broken.body;
+    if (broken.list != Selection::lagrangian && body.find("boundaryField") == std::string::npos)
+    {
+        body += sixPatches;
+    }
+    cw.writeRaw(broken.relPath, broken.cls, body);
+
+    ReaderSession s(tmp.dir());
+    s.regions({"internalMesh", "xMin - patch", "lagrangian"});
+    switch (broken.list)
+    {
+        case Selection::vol: s.volFields({"f"}); break;
+        case Selection::point: s.pointFields({"f"}); break;
+        case Selection::lagrangian: s.lagrangianFields({"f"}); break;
+    }
+
+    vtkNew<CapturingOutputWindow> messages;
+    vtkOutputWindow::SetInstance(messages);
+    const int failed = s.update();
+    vtkOutputWindow::SetInstance(nullptr);
+    EXPECT_EQ(failed, 0);
+    EXPECT_NE(messages->text().find(broken.relPath), std::string::npos) << messages->text();
+
+    // The same file, repaired.
+    if (broken.list == Selection::lagrangian)
+    {
+        cw.writeCloudField("0", "cloud", "scalarField", "f", 1, {5});
+    }
+    else
+    {
+        const bool onPoints = broken.list == Selection::point;
+        std::vector<caseWriter::CaseWriter::PatchValue> patches;
+        for (const char* p : {"xMin", "xMax", "yMin", "yMax", "zMin", "zMax"})
+            patches.push_back(patchField(p, onPoints ? "calculated" : "zeroGradient"));
+        cw.writeField("0", field(broken.cls, "f", 1, std::vector<double>(onPoints ? 8 : 1, 5), patches));
+    }
+    s.reader()->Modified();
+    ASSERT_EQ(s.update(), 1);
+
+    vtkDataSet* target = broken.list == Selection::lagrangian ? s.dataSet(2, "cloud") : s.internalMesh();
+    vtkFloatArray* f = broken.list == Selection::vol ? cellArray(target, "f") : pointArray(target, "f");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->GetComponent(0, 0), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P
+(
+    BrokenFiles,
+    FieldFileErrors,
+    testing::Values
+    (
+        BrokenFile{"volWrongCount", Selection::vol, "0/f", "volScalarField",
+                   "internalField nonuniform List<scalar> 2(1 2);\n"},
+        BrokenFile{"volMissingPatch", Selection::vol, "0/f", "volScalarField",
+                   "internalField uniform 1;\nboundaryField\n{\n    xMin { type zeroGradient; }\n}\n"},
+        BrokenFile{"volBadSyntax", Selection::vol, "0/f", "volScalarField",
+                   "internalField uniform (1 2);\n"},
+        BrokenFile{"pointWrongCount", Selection::point, "0/f", "pointScalarField",
+                   "internalField nonuniform List<scalar> 3(1 2 3);\n"},
+        BrokenFile{"particleBadSyntax", Selection::lagrangian, "0/lagrangian/cloud/f", "scalarField",
+                   "1(oops)\n"}
+    ),
+    [](const testing::TestParamInfo<BrokenFile>& info) { return std::string(info.param.what); }
+);
+
+} // namespace
