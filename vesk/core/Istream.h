@@ -3,6 +3,7 @@
 // file (dictionary entry values) share the file's buffer.
 
 #include <memory>
+#include <utility>
 
 #include "error.h"
 #include "fileName.h"
@@ -68,6 +69,17 @@ public:
 
     //- Next token; END_OF_FILE at the end. Comments are skipped.
     token read();
+    //- Moves past white space and comments, so that position() is where the next token starts.
+    //  Not for use while a token is put back.
+    void skipSpace();
+    //- Is the next token the punctuation c? Consumes nothing.
+    bool peekPunct(char c);
+    //- Right after a '(' of an ascii stream: moves past its matching ')' when everything up to it
+    //  is numbers and brackets, and returns true; otherwise consumes nothing and returns false.
+    //  Lets readers step over long numeric lists without making tokens.
+    bool skipNumericGroup();
+    //- Moves past the rest of the current line (for directives that end with their line).
+    void skipLine();
     //- Makes the next read() return t (one token of look-ahead).
     void putBack(const token& t);
     token peek();
@@ -95,6 +107,11 @@ public:
     std::size_t position() const { return pos_; }
 
 private:
+    //- Reads a number or word starting at pos_ into t.
+    void readWordOrNumber(token& t);
+    //- Reads a quoted string starting at pos_ (at the opening quote) into t.
+    void readQuoted(token& t);
+
     std::shared_ptr<const std::string> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
@@ -106,7 +123,15 @@ private:
 };
 
 
+//- The bytes of the file at exactly that path, decompressed when its name ends in ".gz":
+//  all of them, or at most maxBytes when maxBytes is not 0. An unreadable file is an error.
+std::string readFileBytes(const fileName& file, std::size_t maxBytes = 0);
+
+
 // * * * * * * * * * * * * * * * * Values and lists * * * * * * * * * * * * //
+
+//- A particle of a cloud's positions file: its position and its cell.
+using positionAndCell = std::pair<vector, label>;
 
 //- Reads one ascii value: a number, a parenthesised tuple for vector/tensor types, 0/1/true/false/
 //  on/off/yes/no for bool, a word for word.
@@ -116,7 +141,7 @@ template<class T> T readValue(Istream& is);
 //  stream "N (" raw bytes ")". Counts larger than the stream could hold, negative counts, missing
 //  brackets, short binary data and bad elements are errors naming the file (and line).
 //  Defined for label, scalar, bool, word, vector, sphericalTensor, symmTensor, tensor, labelList
-//  (a list of label lists, e.g. faces) and pairs of a vector and a label (particles).
+//  (a list of label lists, e.g. faces) and positionAndCell (particles, "(x y z) cell" each).
 template<class T> List<T> readList(Istream& is);
 
 } // namespace Vesk

@@ -3,6 +3,7 @@
 // or sub-dictionaries. #include, $variables and pattern keywords are handled while reading.
 
 #include <memory>
+#include <regex>
 
 #include "Istream.h"
 
@@ -26,6 +27,8 @@ public:
     word keyword_;
     bool isPattern_ = false;
     std::shared_ptr<dictionary> dict_;
+    //- The compiled pattern of a pattern keyword; null when it is no valid expression.
+    std::shared_ptr<const std::regex> regex_;
     std::shared_ptr<const std::string> buffer_;
     std::size_t begin_ = 0, end_ = 0;
     label line_ = 0;
@@ -64,9 +67,14 @@ public:
     wordList toc() const;
 
 private:
+    friend class dictionaryReader;
+
     fileName name_;
     List<entry> entries_;
 };
+
+//- Reads "{ entries }": a missing brace is an error.
+dictionary readBracedDictionary(Istream& is);
 
 //- Reads a list of keyword-dictionary pairs "N ( name { ... } name { ... } )" (the boundary and
 //  zone files) in file order.

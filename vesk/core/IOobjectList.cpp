@@ -1,0 +1,60 @@
+#include "IOobjectList.h"
+
+#include <algorithm>
+
+#include "Time.h"
+
+namespace Vesk
+{
+
+IOobjectList::IOobjectList(const objectRegistry& db, const fileName& instance, const fileName& local)
+{
+    const wordList files = readFiles(db.time().path()/instance/db.dbDir()/local);
+
+    // name.gz lists as name; when both exist, IOobject reads the plain one
+    wordList names;
+    names.reserve(files.size());
+    for (const word& file : files)
+    {
+        const bool gzipped = file.size() > 3 && file.compare(file.size() - 3, 3, ".gz") == 0;
+        names.push_back(gzipped ? word(file.substr(0, file.size() - 3)) : file);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+
+    for (const word& name : names)
+    {
+        IOobject io(name, instance, local, db, IOobject::MUST_READ, IOobject::NO_WRITE, false);
+        if (io.headerOk()) objects_.push_back(io);
+    }
+}
+
+const IOobject* IOobjectList::lookup(const word& name) const
+{
+    const auto iter = std::lower_bound
+    (
+        objects_.begin(), objects_.end(), name,
+        [](const IOobject& io, const word& n) { return io.name() < n; }
+    );
+    return iter != objects_.end() && iter->name() == name ? &*iter : nullptr;
+}
+
+IOobjectList IOobjectList::lookupClass(const word& className) const
+{
+    IOobjectList selected;
+    for (const IOobject& io : objects_)
+    {
+        if (io.headerClassName() == className) selected.objects_.push_back(io);
+    }
+    return selected;
+}
+
+wordList IOobjectList::names() const
+{
+    wordList result;
+    result.reserve(objects_.size());
+    for (const IOobject& io : objects_) result.push_back(io.name());
+    return result;
+}
+
+} // namespace Vesk

@@ -1,0 +1,863 @@
+#include "Istream.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+// Binary lists are copied straight into our arrays: their bytes are little-endian ("LSB").
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "binary lists assume a little-endian host");
+
+namespace Vesk
+{
+
+namespace
+{
+
+const char* const streamFunction = "Vesk::Istream";
+
+inline bool isSpace(char c)
+{
+    return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
+
+inline bool isPunctuation(char c)
+{
+    switch (c)
+    {
+        case '(': case ')': case '{': case '}': case '[': case ']': case ';':
+            return true;
+        default:
+            return false;
+    }
+}
+
+inline bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Characters that end a word (and a number)
+inline bool endsWord(char c)
+{
+    return isSpace(c) || isPunctuation(c) || c == '"' || c == '/';
+}
+
+// Does the run [b, e) start like a number: a digit, or a sign or point followed by one?
+bool startsNumber(const char* b, const char* e)
+{
+    if (b < e && (*b == '+' || *b == '-')) ++b;
+    if (b < e && *b == '.') ++b;
+    return b < e && isDigit(*b);
+}
+
+// Parses the whole run [b, e) as a number into t; false when it is not one.
+bool parseNumber(const char* b, const char* e, token& t)
+{
+    if (*b == '+') ++b;
+    const bool integral = std::none_of(b, e, [](char c) { return c == '.' || c == 'e' || c == 'E'; });
+    if (integral)
+    {
+        std::int64_t value = 0;
+        const auto [ptr, ec] = std::from_chars(b, e, value);
+        if (ptr != e) return false;
+        if (ec == std::errc())
+        {
+            t.type_ = token::LABEL;
+            t.label_ = value;
+            return true;
+        }
+        // too large for a label: a scalar
+    }
+    scalar value = 0;
+    const auto [ptr, ec] = std::from_chars(b, e, value);
+    if (ptr != e) return false;
+    if (ec == std::errc::result_out_of_range)
+    {
+        // overflow and underflow: strtod gives the infinity or zero that the value stands for
+        value = std::strtod(std::string(b, e).c_str(), nullptr);
+    }
+    else if (ec != std::errc())
+    {
+        return false;
+    }
+    t.type_ = token::SCALAR;
+    t.scalar_ = value;
+    return true;
+}
+
+std::string readPlain(const fileName& file, std::size_t maxBytes)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    if (fd < 0)
+    {
+        fatalIOError("Vesk::readFileBytes", file, 0, "cannot open file: " + std::string(std::strerror(errno)));
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+    {
+        ::close(fd);
+        fatalIOError("Vesk::readFileBytes", file, 0, "cannot read file");
+    }
+    std::size_t size = std::size_t(st.st_size);
+    if (maxBytes && maxBytes < size) size = maxBytes;
+
+    std::string bytes(size, '\0');
+    std::size_t done = 0;
+    while (done < size)
+    {
+        const ssize_t n = ::read(fd, bytes.data() + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0)
+        {
+            ::close(fd);
+            fatalIOError("Vesk::readFileBytes", file, 0, "cannot read file");
+        }
+        if (n == 0) break;
+        done += std::size_t(n);
+    }
+    ::close(fd);
+    bytes.resize(done);
+    return bytes;
+}
+
+std::string readGzip(const fileName& file, std::size_t maxBytes)
+{
+    gzFile gz = ::gzopen(file.c_str(), "rb");
+    if (!gz)
+    {
+        fatalIOError("Vesk::readFileBytes", file, 0, "cannot open file");
+    }
+    ::gzbuffer(gz, 1u << 17);
+
+    // The uncompressed size is unknown: grow the buffer geometrically.
+    std::string bytes;
+    std::size_t chunk = std::size_t(1) << 16;
+    for (;;)
+    {
+        std::size_t want = chunk;
+        if (maxBytes) want = std::min(want, maxBytes - bytes.size());
+        if (want == 0) break;
+        const std::size_t old = bytes.size();
+        bytes.resize(old + want);
+        const int n = ::gzread(gz, bytes.data() + old, unsigned(want));
+        if (n < 0)
+        {
+            int code = 0;
+            const std::string reason = ::gzerror(gz, &code);
+            ::gzclose(gz);
+            fatalIOError("Vesk::readFileBytes", file, 0, "cannot decompress file: " + reason);
+        }
+        bytes.resize(old + std::size_t(n));
+        if (std::size_t(n) < want) break;
+        chunk = std::min(chunk*2, std::size_t(1) << 26);
+    }
+    int code = Z_OK;
+    const std::string reason = ::gzerror(gz, &code);
+    ::gzclose(gz);
+    if (code != Z_OK && code != Z_STREAM_END && !(maxBytes && bytes.size() == maxBytes))
+    {
+        fatalIOError("Vesk::readFileBytes", file, 0, "cannot decompress file: " + reason);
+    }
+    return bytes;
+}
+
+} // namespace
+
+
+std::string readFileBytes(const fileName& file, std::size_t maxBytes)
+{
+    const bool gzipped = file.size() > 3 && file.compare(file.size() - 3, 3, ".gz") == 0;
+    return gzipped ? readGzip(file, maxBytes) : readPlain(file, maxBytes);
+}
+
+
+// * * * * * * * * * * * * * * * * * * token  * * * * * * * * * * * * * * * //
+
+std::string token::info() const
+{
+    // Garbage can make very long words: keep messages short.
+    const auto shortened = [](const std::string& s)
+    {
+        return s.size() > 40 ? s.substr(0, 40) + "..." : s;
+    };
+    switch (type_)
+    {
+        case PUNCTUATION: return std::string("'") + punct_ + "'";
+        case WORD: return "word '" + shortened(str_) + "'";
+        case STRING: return "string \"" + shortened(str_) + "\"";
+        case LABEL: return "label " + std::to_string(label_);
+        case SCALAR:
+        {
+            char buf[32];
+            const auto res = std::to_chars(buf, buf + sizeof(buf), scalar_);
+            return "scalar " + std::string(buf, res.ptr);
+        }
+        case END_OF_FILE: return "end of file";
+        default: return "an undefined token";
+    }
+}
+
+
+// * * * * * * * * * * * * * * * * * Istream * * * * * * * * * * * * * * * //
+
+Istream::Istream(const fileName& file)
+{
+    name_ = file;
+    if (!isFile(file, false))
+    {
+        if (!isFile(file + ".gz", false))
+        {
+            fatalIOError(streamFunction, file, 0, "cannot find file");
+        }
+        name_ = file + ".gz";
+    }
+    buffer_ = std::make_shared<const std::string>(readFileBytes(name_));
+    end_ = buffer_->size();
+}
+
+Istream::Istream
+(
+    std::shared_ptr<const std::string> buffer,
+    std::size_t begin,
+    std::size_t end,
+    const fileName& name,
+    label line,
+    streamFormat format
+)
+:
+    buffer_(buffer ? std::move(buffer) : std::make_shared<const std::string>()),
+    name_(name),
+    line_(line),
+    format_(format)
+{
+    end_ = std::min(end, buffer_->size());
+    pos_ = std::min(begin, end_);
+}
+
+void Istream::skipSpace()
+{
+    const char* buf = buffer_->data();
+    while (pos_ < end_)
+    {
+        const char c = buf[pos_];
+        if (c == '\n')
+        {
+            ++line_;
+            ++pos_;
+        }
+        else if (isSpace(c))
+        {
+            ++pos_;
+        }
+        else if (c == '/' && pos_ + 1 < end_ && buf[pos_ + 1] == '/')
+        {
+            const void* nl = std::memchr(buf + pos_, '\n', end_ - pos_);
+            pos_ = nl ? std::size_t(static_cast<const char*>(nl) - buf) : end_;
+        }
+        else if (c == '/' && pos_ + 1 < end_ && buf[pos_ + 1] == '*')
+        {
+            const label startLine = line_;
+            pos_ += 2;
+            for (;;)
+            {
+                if (pos_ + 1 >= end_)
+                {
+                    line_ = startLine;
+                    fatal("comment not closed by */");
+                }
+                if (buf[pos_] == '*' && buf[pos_ + 1] == '/')
+                {
+                    pos_ += 2;
+                    break;
+                }
+                if (buf[pos_] == '\n') ++line_;
+                ++pos_;
+            }
+        }
+        else
+        {
+            break;
+        }
+    }
+}
+
+void Istream::skipLine()
+{
+    const char* buf = buffer_->data();
+    const void* nl = std::memchr(buf + pos_, '\n', end_ - pos_);
+    if (nl)
+    {
+        pos_ = std::size_t(static_cast<const char*>(nl) - buf) + 1;
+        ++line_;
+    }
+    else
+    {
+        pos_ = end_;
+    }
+}
+
+token Istream::read()
+{
+    if (hasPutBack_)
+    {
+        hasPutBack_ = false;
+        return std::move(putBack_);
+    }
+    skipSpace();
+
+    token t;
+    t.line_ = line_;
+    if (pos_ >= end_)
+    {
+        t.type_ = token::END_OF_FILE;
+        return t;
+    }
+    const char c = (*buffer_)[pos_];
+    if (isPunctuation(c))
+    {
+        t.type_ = token::PUNCTUATION;
+        t.punct_ = c;
+        ++pos_;
+    }
+    else if (c == '"')
+    {
+        readQuoted(t);
+    }
+    else
+    {
+        readWordOrNumber(t);
+    }
+    return t;
+}
+
+void Istream::readWordOrNumber(token& t)
+{
+    const char* buf = buffer_->data();
+    const std::size_t start = pos_;
+    while (pos_ < end_ && !endsWord(buf[pos_])) ++pos_;
+
+    if (pos_ == start)
+    {
+        // a '/' that starts no comment
+        ++pos_;
+    }
+    else if (startsNumber(buf + start, buf + pos_) && parseNumber(buf + start, buf + pos_, t))
+    {
+        return;
+    }
+
+    // A '(' right after word characters belongs to the word up to its matching ')'.
+    while (pos_ < end_ && buf[pos_] == '(')
+    {
+        int depth = 0;
+        std::size_t p = pos_;
+        for (; p < end_; ++p)
+        {
+            const char c = buf[p];
+            if (c == '(')
+            {
+                ++depth;
+            }
+            else if (c == ')')
+            {
+                if (--depth == 0) break;
+            }
+            else if (endsWord(c))
+            {
+                break;
+            }
+        }
+        if (p == end_ || buf[p] != ')') break;
+        pos_ = p + 1;
+        while (pos_ < end_ && !endsWord(buf[pos_])) ++pos_;
+    }
+
+    t.type_ = token::WORD;
+    t.str_.assign(buf + start, pos_ - start);
+}
+
+void Istream::readQuoted(token& t)
+{
+    const char* buf = buffer_->data();
+    const label startLine = line_;
+    ++pos_;
+    std::string s;
+    while (pos_ < end_)
+    {
+        const char c = buf[pos_++];
+        if (c == '"')
+        {
+            t.type_ = token::STRING;
+            t.str_ = std::move(s);
+            return;
+        }
+        if (c == '\\' && pos_ < end_ && (buf[pos_] == '"' || buf[pos_] == '\\'))
+        {
+            // \" is a quote; \\ stays as it is, so that it cannot escape a quote
+            if (buf[pos_] == '\\') s += '\\';
+            s += buf[pos_++];
+            continue;
+        }
+        if (c == '\n') ++line_;
+        s += c;
+    }
+    line_ = startLine;
+    fatal("string not closed by \"");
+}
+
+void Istream::putBack(const token& t)
+{
+    if (hasPutBack_)
+    {
+        fatal("only one token can be put back");
+    }
+    putBack_ = t;
+    hasPutBack_ = true;
+}
+
+token Istream::peek()
+{
+    token t = read();
+    putBack(t);
+    return t;
+}
+
+bool Istream::eof()
+{
+    return peek().type_ == token::END_OF_FILE;
+}
+
+bool Istream::peekPunct(char c)
+{
+    if (hasPutBack_) return putBack_.isPunct(c);
+    skipSpace();
+    return pos_ < end_ && (*buffer_)[pos_] == c;
+}
+
+bool Istream::skipNumericGroup()
+{
+    if (hasPutBack_ || format_.binary) return false;
+    const char* buf = buffer_->data();
+    std::size_t p = pos_;
+    label lines = 0;
+    int depth = 1;
+    while (p < end_)
+    {
+        const char c = buf[p++];
+        switch (c)
+        {
+            case '(':
+                ++depth;
+                break;
+            case ')':
+                if (--depth == 0)
+                {
+                    pos_ = p;
+                    line_ += lines;
+                    return true;
+                }
+                break;
+            case '\n':
+                ++lines;
+                break;
+            case ' ': case '\t': case '\r': case '.': case '+': case '-': case 'e': case 'E':
+                break;
+            default:
+                if (!isDigit(c)) return false;
+        }
+    }
+    return false;
+}
+
+void Istream::readPunct(char c)
+{
+    if (!hasPutBack_)
+    {
+        skipSpace();
+        if (pos_ < end_ && (*buffer_)[pos_] == c)
+        {
+            ++pos_;
+            return;
+        }
+    }
+    const token t = read();
+    if (!t.isPunct(c))
+    {
+        fatal(std::string("expected '") + c + "', found " + t.info());
+    }
+}
+
+label Istream::readLabel()
+{
+    // Fast path straight on the characters; anything unusual goes through a token, which
+    // either reads it or explains why it is no label.
+    if (!hasPutBack_)
+    {
+        skipSpace();
+        const char* b = buffer_->data() + pos_;
+        const char* e = buffer_->data() + end_;
+        std::int32_t value = 0;
+        const auto [ptr, ec] = std::from_chars(b, e, value);
+        if (ec == std::errc() && ptr != b && (ptr == e || endsWord(*ptr)))
+        {
+            pos_ += std::size_t(ptr - b);
+            return value;
+        }
+    }
+    const token t = read();
+    if (!t.isLabel())
+    {
+        fatal("expected a label, found " + t.info());
+    }
+    if (t.label_ < std::numeric_limits<label>::min() || t.label_ > std::numeric_limits<label>::max())
+    {
+        fatal("label " + std::to_string(t.label_) + " is out of the 32-bit range");
+    }
+    return label(t.label_);
+}
+
+scalar Istream::readScalar()
+{
+    if (!hasPutBack_)
+    {
+        skipSpace();
+        const char* b = buffer_->data() + pos_;
+        const char* e = buffer_->data() + end_;
+        scalar value = 0;
+        const auto [ptr, ec] = std::from_chars(b, e, value);
+        if (ec == std::errc() && ptr != b && (ptr == e || endsWord(*ptr)))
+        {
+            pos_ += std::size_t(ptr - b);
+            return value;
+        }
+    }
+    const token t = read();
+    if (!t.isNumber())
+    {
+        fatal("expected a number, found " + t.info());
+    }
+    return t.number();
+}
+
+word Istream::readWord()
+{
+    token t = read();
+    if (!t.isWord())
+    {
+        fatal("expected a word, found " + t.info());
+    }
+    return word(std::move(t.str_));
+}
+
+std::string Istream::readString()
+{
+    token t = read();
+    if (!t.isWord() && !t.isString())
+    {
+        fatal("expected a word or string, found " + t.info());
+    }
+    return std::move(t.str_);
+}
+
+const char* Istream::readRaw(std::size_t nBytes)
+{
+    if (hasPutBack_)
+    {
+        fatal("binary data expected after a token that was put back");
+    }
+    if (nBytes > end_ - pos_)
+    {
+        fatal
+        (
+            "binary data too short: " + std::to_string(nBytes) + " bytes expected, "
+          + std::to_string(end_ - pos_) + " left"
+        );
+    }
+    const char* p = buffer_->data() + pos_;
+    pos_ += nBytes;
+    return p;
+}
+
+void Istream::fatal(const std::string& message) const
+{
+    fatalIOError(streamFunction, name_, format_.binary ? 0 : line_, message);
+}
+
+
+// * * * * * * * * * * * * * * * * Values  * * * * * * * * * * * * * * * * //
+
+namespace
+{
+
+template<class T> struct valueReader;
+
+template<> struct valueReader<label>
+{
+    static label read(Istream& is) { return is.readLabel(); }
+};
+
+template<> struct valueReader<scalar>
+{
+    static scalar read(Istream& is) { return is.readScalar(); }
+};
+
+template<> struct valueReader<word>
+{
+    static word read(Istream& is) { return is.readWord(); }
+};
+
+template<> struct valueReader<bool>
+{
+    static bool read(Istream& is)
+    {
+        const token t = is.read();
+        if (t.isLabel() && (t.label_ == 0 || t.label_ == 1)) return t.label_ == 1;
+        if (t.isWord())
+        {
+            static const char* const yes[] = {"true", "on", "yes"};
+            static const char* const no[] = {"false", "off", "no"};
+            for (const char* w : yes) if (t.str_ == w) return true;
+            for (const char* w : no) if (t.str_ == w) return false;
+        }
+        is.fatal("expected a bool, found " + t.info());
+    }
+};
+
+//- Vectors and tensors: a parenthesised tuple of the components.
+template<class Form, int N>
+struct tupleReader
+{
+    static Form read(Istream& is)
+    {
+        Form v;
+        is.readPunct('(');
+        for (int i = 0; i < N; ++i) v[i] = is.readScalar();
+        is.readPunct(')');
+        return v;
+    }
+};
+
+template<> struct valueReader<vector> : tupleReader<vector, 3> {};
+template<> struct valueReader<sphericalTensor> : tupleReader<sphericalTensor, 1> {};
+template<> struct valueReader<symmTensor> : tupleReader<symmTensor, 6> {};
+template<> struct valueReader<tensor> : tupleReader<tensor, 9> {};
+
+template<> struct valueReader<labelList>
+{
+    static labelList read(Istream& is) { return readList<label>(is); }
+};
+
+//- A particle: "(x y z) cell".
+template<> struct valueReader<std::pair<vector, label>>
+{
+    static std::pair<vector, label> read(Istream& is)
+    {
+        const vector position = valueReader<vector>::read(is);
+        return {position, is.readLabel()};
+    }
+};
+
+
+// * * * * * * * * * * * * * * * Binary lists  * * * * * * * * * * * * * * //
+
+//- How a list's elements are stored in a binary stream; readable = false when such a list
+//  stays ascii.
+template<class T> struct binaryElement
+{
+    static constexpr bool readable = false;
+};
+
+template<> struct binaryElement<label>
+{
+    static constexpr bool readable = true;
+    static std::size_t size(const streamFormat& f) { return std::size_t(f.labelBytes); }
+
+    static void decode(Istream& is, const char* p, List<label>& list)
+    {
+        if (is.format().labelBytes == 4)
+        {
+            std::memcpy(list.data(), p, list.size()*sizeof(label));
+            return;
+        }
+        for (std::size_t i = 0; i < list.size(); ++i)
+        {
+            std::int64_t value = 0;
+            std::memcpy(&value, p + 8*i, 8);
+            if (value < std::numeric_limits<label>::min() || value > std::numeric_limits<label>::max())
+            {
+                is.fatal
+                (
+                    "label " + std::to_string(value) + " at list index " + std::to_string(i)
+                  + " is out of the 32-bit range"
+                );
+            }
+            list[i] = label(value);
+        }
+    }
+};
+
+template<> struct binaryElement<bool>
+{
+    static constexpr bool readable = true;
+    static std::size_t size(const streamFormat&) { return 1; }
+
+    static void decode(Istream&, const char* p, List<bool>& list)
+    {
+        for (std::size_t i = 0; i < list.size(); ++i) list[i] = p[i] != 0;
+    }
+};
+
+//- Scalars and the vector-space types: nComponents scalars of scalarBytes each.
+template<class T, int N>
+struct scalarElements
+{
+    static_assert(sizeof(T) == N*sizeof(scalar), "components must be stored contiguously");
+    static constexpr bool readable = true;
+    static std::size_t size(const streamFormat& f) { return std::size_t(N*f.scalarBytes); }
+
+    static void decode(Istream& is, const char* p, List<T>& list)
+    {
+        if (is.format().scalarBytes == 8)
+        {
+            std::memcpy(static_cast<void*>(list.data()), p, list.size()*sizeof(T));
+            return;
+        }
+        scalar* out = reinterpret_cast<scalar*>(list.data());
+        for (std::size_t i = 0; i < N*list.size(); ++i)
+        {
+            float value = 0;
+            std::memcpy(&value, p + 4*i, 4);
+            out[i] = value;
+        }
+    }
+};
+
+template<> struct binaryElement<scalar> : scalarElements<scalar, 1> {};
+template<> struct binaryElement<vector> : scalarElements<vector, 3> {};
+template<> struct binaryElement<sphericalTensor> : scalarElements<sphericalTensor, 1> {};
+template<> struct binaryElement<symmTensor> : scalarElements<symmTensor, 6> {};
+template<> struct binaryElement<tensor> : scalarElements<tensor, 9> {};
+
+
+// * * * * * * * * * * * * * * * * * Lists * * * * * * * * * * * * * * * * //
+
+template<class T>
+List<T> readUncounted(Istream& is)
+{
+    List<T> list;
+    while (!is.peekPunct(')'))
+    {
+        if (is.remainingBytes() == 0)
+        {
+            is.fatal("list not closed by ')'");
+        }
+        list.push_back(valueReader<T>::read(is));
+    }
+    is.readPunct(')');
+    return list;
+}
+
+template<class T>
+List<T> readCounted(Istream& is, std::size_t n)
+{
+    is.readPunct('(');
+    if constexpr (binaryElement<T>::readable)
+    {
+        if (is.binary())
+        {
+            // readRaw checks the size before anything is allocated
+            const char* p = is.readRaw(n*binaryElement<T>::size(is.format()));
+            List<T> list(n);
+            binaryElement<T>::decode(is, p, list);
+            is.readPunct(')');
+            return list;
+        }
+    }
+    // Every ascii element takes at least one byte.
+    if (n > is.remainingBytes())
+    {
+        is.fatal("list size " + std::to_string(n) + " is larger than the rest of the file");
+    }
+    List<T> list(n);
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        list[i] = valueReader<T>::read(is);
+    }
+    if (!is.peekPunct(')'))
+    {
+        is.fatal
+        (
+            "list of " + std::to_string(n) + " elements not closed by ')': found "
+          + is.peek().info()
+        );
+    }
+    is.readPunct(')');
+    return list;
+}
+
+} // namespace
+
+
+template<class T>
+T readValue(Istream& is)
+{
+    return valueReader<T>::read(is);
+}
+
+template<class T>
+List<T> readList(Istream& is)
+{
+    const token first = is.read();
+    if (first.isPunct('('))
+    {
+        return readUncounted<T>(is);
+    }
+    if (!first.isLabel())
+    {
+        is.fatal("expected a list, found " + first.info());
+    }
+    if (first.label_ < 0)
+    {
+        is.fatal("negative list size " + std::to_string(first.label_));
+    }
+    if (first.label_ > std::numeric_limits<label>::max())
+    {
+        is.fatal("list size " + std::to_string(first.label_) + " is too large");
+    }
+    const std::size_t n = std::size_t(first.label_);
+    if (is.peekPunct('{'))
+    {
+        is.readPunct('{');
+        const T value = valueReader<T>::read(is);
+        is.readPunct('}');
+        return List<T>(n, value);
+    }
+    return readCounted<T>(is, n);
+}
+
+#define VESK_INSTANTIATE_VALUE(T) \
+    template T readValue<T>(Istream&); \
+    template List<T> readList<T>(Istream&);
+
+VESK_INSTANTIATE_VALUE(label)
+VESK_INSTANTIATE_VALUE(scalar)
+VESK_INSTANTIATE_VALUE(bool)
+VESK_INSTANTIATE_VALUE(word)
+VESK_INSTANTIATE_VALUE(vector)
+VESK_INSTANTIATE_VALUE(sphericalTensor)
+VESK_INSTANTIATE_VALUE(symmTensor)
+VESK_INSTANTIATE_VALUE(tensor)
+VESK_INSTANTIATE_VALUE(labelList)
+VESK_INSTANTIATE_VALUE(positionAndCell)
+
+#undef VESK_INSTANTIATE_VALUE
+
+} // namespace Vesk

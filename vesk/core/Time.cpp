@@ -1,0 +1,178 @@
+#include "Time.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace Vesk
+{
+
+namespace
+{
+
+const char* const timeFunction = "Vesk::Time";
+
+// A time directory's name reads as a finite number, all of it.
+bool readTimeName(const word& name, scalar& value)
+{
+    const char* b = name.data();
+    const char* e = b + name.size();
+    const auto [ptr, ec] = std::from_chars(b, e, value);
+    return ec == std::errc() && ptr == e && b != e && std::isfinite(value);
+}
+
+} // namespace
+
+
+const word Time::controlDictName = "controlDict";
+
+Time::Time
+(
+    const word& controlDictName,
+    const fileName& rootPath,
+    const fileName& caseName,
+    const word& systemName,
+    const word& constantName
+)
+:
+    objectRegistry(*this, ""),
+    rootPath_(rootPath),
+    caseName_(caseName),
+    systemName_(systemName),
+    constantName_(constantName),
+    timeName_(constantName)
+{
+    const fileName dictFile = path()/systemName_/controlDictName;
+    Istream is(dictFile);
+    if (is.peek().isWord("VeskFile"))
+    {
+        readHeader(is);
+    }
+    const dictionary controlDict(is);
+
+    word startFrom = "firstTime";
+    label startLine = 0;
+    if (const entry* e = controlDict.findEntry("startFrom"))
+    {
+        startFrom = e->stream().readWord();
+        startLine = e->line_;
+    }
+    if (startFrom != "firstTime" && startFrom != "startTime" && startFrom != "latestTime")
+    {
+        fatalIOError
+        (
+            timeFunction, is.name(), startLine,
+            "startFrom " + startFrom + " is not one of firstTime, startTime, latestTime"
+        );
+    }
+
+    const instantList all = times();
+    const std::size_t first = !all.empty() && all[0].name() == constantName_ ? 1 : 0;
+    if (all.size() == first)
+    {
+        if (!all.empty()) setTime(all[0], 0);
+        return;
+    }
+
+    std::size_t chosen = first;
+    if (startFrom == "latestTime")
+    {
+        chosen = all.size() - 1;
+    }
+    else if (startFrom == "startTime")
+    {
+        const scalar startTime = controlDict.found("startTime") ? controlDict.get<scalar>("startTime") : 0;
+        for (std::size_t i = first + 1; i < all.size(); ++i)
+        {
+            if (std::abs(all[i].value() - startTime) < std::abs(all[chosen].value() - startTime))
+            {
+                chosen = i;
+            }
+        }
+    }
+    setTime(all[chosen], label(chosen));
+}
+
+fileName Time::path() const
+{
+    return rootPath_/caseName_;
+}
+
+instantList Time::times() const
+{
+    const fileName casePath = path();
+    instantList list;
+    if (dir(casePath/constantName_))
+    {
+        list.push_back({0, constantName_});
+    }
+    const std::size_t first = list.size();
+    for (const word& name : readDir(casePath))
+    {
+        scalar value = 0;
+        if (readTimeName(name, value)) list.push_back({value, name});
+    }
+    // readDir sorts by name, so a stable sort keeps equal values in name order
+    std::stable_sort
+    (
+        list.begin() + first, list.end(),
+        [](const instant& a, const instant& b) { return a.value() < b.value(); }
+    );
+    return list;
+}
+
+void Time::setTime(const instant& t, label index)
+{
+    timeName_ = t.name();
+    value_ = t.value();
+    timeIndex_ = index;
+}
+
+fileName Time::timePath() const
+{
+    return path()/timeName_;
+}
+
+word Time::findInstance(const fileName& dir, const word& name, IOobject::readOption r) const
+{
+    const instantList all = times();
+
+    // The current instant in the list as it is now; its directory may have gone since.
+    label current = -1;
+    for (std::size_t i = 0; i < all.size(); ++i)
+    {
+        if (all[i].name() == timeName_)
+        {
+            current = label(i);
+            break;
+        }
+    }
+    if (current < 0)
+    {
+        for (std::size_t i = 0; i < all.size(); ++i)
+        {
+            if (all[i].value() <= value_) current = label(i);
+        }
+    }
+
+    for (label i = current; i >= 0; --i)
+    {
+        if (all[i].value() <= value_ && isFile(path()/all[i].name()/dir/name))
+        {
+            return all[i].name();
+        }
+    }
+
+    const fileName inConstant = path()/constantName_/dir/name;
+    if (!isFile(inConstant) && r == IOobject::MUST_READ)
+    {
+        fatalIOError
+        (
+            "Vesk::Time::findInstance", inConstant, 0,
+            "cannot find file " + name + " in directory " + dir + " of any time up to "
+          + timeName_ + " or of " + constantName_
+        );
+    }
+    return constantName_;
+}
+
+} // namespace Vesk

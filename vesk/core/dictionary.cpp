@@ -1,0 +1,472 @@
+#include "dictionary.h"
+
+#include <limits>
+
+namespace Vesk
+{
+
+namespace
+{
+
+const char* const dictionaryFunction = "Vesk::dictionary";
+
+// Include files that include each other would otherwise recurse without end.
+const int maxIncludeDepth = 32;
+
+//- The byte size of one element of a binary "List<T>", 0 when such a list stays ascii.
+std::size_t binaryElementSize(const std::string& listType, const streamFormat& f)
+{
+    if (listType.size() < 7 || listType.compare(0, 5, "List<") != 0 || listType.back() != '>')
+    {
+        return 0;
+    }
+    const std::string type = listType.substr(5, listType.size() - 6);
+    const std::size_t scalarBytes = std::size_t(f.scalarBytes);
+    if (type == "label") return std::size_t(f.labelBytes);
+    if (type == "scalar") return scalarBytes;
+    if (type == "vector") return 3*scalarBytes;
+    if (type == "sphericalTensor") return scalarBytes;
+    if (type == "symmTensor") return 6*scalarBytes;
+    if (type == "tensor") return 9*scalarBytes;
+    if (type == "bool") return 1;
+    return 0;
+}
+
+char openingOf(char closing)
+{
+    return closing == ')' ? '(' : closing == ']' ? '[' : '{';
+}
+
+} // namespace
+
+
+//- Reads dictionary text into dictionaries. A scope is a dictionary being read together with
+//  the scopes enclosing it, in which $variables are looked up.
+class dictionaryReader
+{
+public:
+    struct scope
+    {
+        const dictionary* dict;
+        const scope* outer;
+    };
+
+    //- Reads entries into dict up to a '}' (consumed: returns true) or the end of the stream.
+    static bool readEntries(Istream& is, dictionary& dict, const scope* outer, int includeDepth);
+
+    //- Reads "{ entries }".
+    static dictionary readBraced(Istream& is);
+
+private:
+    static const entry* lookupVariable(const std::string& name, const scope& where);
+    static void addEntry(dictionary& dict, entry&& e);
+    static void readDirective(Istream& is, const std::string& directive, dictionary& dict,
+                              const scope* outer, int includeDepth);
+    static void readValue(Istream& is, entry& e, const scope& where);
+};
+
+
+bool dictionaryReader::readEntries
+(
+    Istream& is,
+    dictionary& dict,
+    const scope* outer,
+    int includeDepth
+)
+{
+    const scope here{&dict, outer};
+    for (;;)
+    {
+        const token key = is.read();
+        if (key.type_ == token::END_OF_FILE) return false;
+        if (key.isPunct('}')) return true;
+        if (key.isPunct(';')) continue;
+
+        if (key.isWord() && key.str_[0] == '#')
+        {
+            readDirective(is, key.str_, dict, outer, includeDepth);
+            continue;
+        }
+        if (!key.isWord() && !key.isString())
+        {
+            is.fatal("expected a keyword, found " + key.info());
+        }
+        if (key.isWord() && key.str_.size() > 1 && key.str_[0] == '$')
+        {
+            // "$name;" in place of an entry: the entries of the dictionary name
+            const entry* source = lookupVariable(key.str_.substr(1), here);
+            if (source && source->isDict())
+            {
+                for (const entry& e : source->dict().entries()) addEntry(dict, entry(e));
+            }
+            if (is.peekPunct(';')) is.readPunct(';');
+            continue;
+        }
+
+        entry e;
+        e.keyword_ = key.str_;
+        e.isPattern_ = key.isString();
+        e.fileName_ = is.name();
+        e.format_ = is.format();
+        if (is.peekPunct('{'))
+        {
+            is.readPunct('{');
+            e.line_ = is.lineNumber();
+            auto sub = std::make_shared<dictionary>();
+            sub->name_ = is.name();
+            if (!readEntries(is, *sub, &here, includeDepth))
+            {
+                fatalIOError
+                (
+                    dictionaryFunction, is.name(), e.line_,
+                    "dictionary " + e.keyword_ + " not closed by '}'"
+                );
+            }
+            e.dict_ = std::move(sub);
+        }
+        else
+        {
+            readValue(is, e, here);
+        }
+        addEntry(dict, std::move(e));
+    }
+}
+
+
+const entry* dictionaryReader::lookupVariable(const std::string& name, const scope& where)
+{
+    for (const scope* s = &where; s; s = s->outer)
+    {
+        if (const entry* e = s->dict->findEntry(name)) return e;
+    }
+    return nullptr;
+}
+
+
+void dictionaryReader::addEntry(dictionary& dict, entry&& e)
+{
+    List<entry>& entries = dict.entries_;
+    if (e.isPattern_)
+    {
+        try
+        {
+            e.regex_ = std::make_shared<const std::regex>(e.keyword_, std::regex::extended);
+        }
+        catch (const std::regex_error&)
+        {
+            // an expression that cannot match anything: the entry stays, unused
+        }
+    }
+    for (auto iter = entries.begin(); iter != entries.end(); ++iter)
+    {
+        if (iter->keyword_ == e.keyword_ && iter->isPattern_ == e.isPattern_)
+        {
+            // A repeated keyword replaces the earlier entry. A pattern moves to the end, since
+            // later patterns take precedence over earlier ones.
+            if (!e.isPattern_)
+            {
+                *iter = std::move(e);
+                return;
+            }
+            entries.erase(iter);
+            break;
+        }
+    }
+    entries.push_back(std::move(e));
+}
+
+
+void dictionaryReader::readDirective
+(
+    Istream& is,
+    const std::string& directive,
+    dictionary& dict,
+    const scope* outer,
+    int includeDepth
+)
+{
+    if (directive != "#include")
+    {
+        is.skipLine();
+        return;
+    }
+    const token nameToken = is.read();
+    if (!nameToken.isString() && !nameToken.isWord())
+    {
+        is.fatal("expected a file name after #include, found " + nameToken.info());
+    }
+    fileName file = nameToken.str_;
+    if (file.empty() || file[0] != '/')
+    {
+        file = is.name().path()/file;
+    }
+    if (!isFile(file))
+    {
+        is.fatal("cannot find file " + file + " of #include");
+    }
+    if (includeDepth >= maxIncludeDepth)
+    {
+        is.fatal("#include of " + file + " nested too deeply");
+    }
+
+    Istream included(file);
+    if (included.peek().isWord("VeskFile"))
+    {
+        // an included file's own header says nothing about the including dictionary
+        included.read();
+        readBracedDictionary(included);
+    }
+    if (readEntries(included, dict, outer, includeDepth + 1))
+    {
+        included.fatal("unexpected '}'");
+    }
+}
+
+
+void dictionaryReader::readValue(Istream& is, entry& e, const scope& where)
+{
+    is.skipSpace();
+    e.buffer_ = is.buffer();
+    e.begin_ = is.position();
+    e.line_ = is.lineNumber();
+
+    // $variables to substitute: the token's range and the entry it stands for
+    struct variable
+    {
+        std::size_t begin, end;
+        const entry* source;
+    };
+    List<variable> variables;
+
+    std::string open;                   // the brackets still open, innermost last
+
+    // In a binary stream "List<T> N (" is followed by N raw elements of T.
+    std::size_t elementSize = 0;        // after a List<T> word
+    std::int64_t count = -1;            // after List<T> N
+
+    for (;;)
+    {
+        is.skipSpace();
+        const std::size_t tokenBegin = is.position();
+        const token t = is.read();
+
+        if (t.type_ == token::END_OF_FILE)
+        {
+            fatalIOError
+            (
+                dictionaryFunction, is.name(), e.line_,
+                "entry " + e.keyword_ + " not closed by ';'"
+            );
+        }
+
+        if (is.binary())
+        {
+            if (count >= 0 && t.isPunct('('))
+            {
+                is.readRaw(std::size_t(count)*elementSize);
+                is.readPunct(')');
+                elementSize = 0;
+                count = -1;
+                continue;
+            }
+            if (elementSize && count < 0 && t.isLabel())
+            {
+                if (t.label_ < 0 || std::uint64_t(t.label_) > is.remainingBytes()/elementSize)
+                {
+                    is.fatal("bad binary list size " + std::to_string(t.label_));
+                }
+                count = t.label_;
+                continue;
+            }
+            elementSize = t.isWord() ? binaryElementSize(t.str_, is.format()) : 0;
+            count = -1;
+        }
+
+        if (t.type_ == token::PUNCTUATION)
+        {
+            const char c = t.punct_;
+            if (c == ';' && open.empty())
+            {
+                e.end_ = tokenBegin;
+                break;
+            }
+            if (c == '(' || c == '[' || c == '{')
+            {
+                if (!(c == '(' && is.skipNumericGroup())) open += c;
+            }
+            else if (c == ')' || c == ']' || c == '}')
+            {
+                if (open.empty() || open.back() != openingOf(c))
+                {
+                    is.fatal(std::string("unbalanced '") + c + "' in entry " + e.keyword_);
+                }
+                open.pop_back();
+            }
+        }
+        else if (t.isWord() && t.str_.size() > 1 && t.str_[0] == '$')
+        {
+            const entry* source = lookupVariable(t.str_.substr(1), where);
+            // Unknown names stay as they are: an entry nobody reads is no error.
+            if (source && !source->isDict())
+            {
+                variables.push_back({tokenBegin, is.position(), source});
+            }
+        }
+    }
+
+    if (variables.empty()) return;
+
+    const std::string& text = *e.buffer_;
+    std::string substituted;
+    std::size_t at = e.begin_;
+    for (const variable& v : variables)
+    {
+        substituted.append(text, at, v.begin - at);
+        substituted.append(*v.source->buffer_, v.source->begin_, v.source->end_ - v.source->begin_);
+        at = v.end;
+    }
+    substituted.append(text, at, e.end_ - at);
+
+    e.buffer_ = std::make_shared<const std::string>(std::move(substituted));
+    e.begin_ = 0;
+    e.end_ = e.buffer_->size();
+}
+
+
+// * * * * * * * * * * * * * * * * * entry * * * * * * * * * * * * * * * * //
+
+const dictionary& entry::dict() const
+{
+    if (!dict_)
+    {
+        fatalIOError(dictionaryFunction, fileName_, line_, "entry " + keyword_ + " is not a dictionary");
+    }
+    return *dict_;
+}
+
+Istream entry::stream() const
+{
+    return Istream(buffer_, begin_, end_, fileName_, line_, format_);
+}
+
+
+// * * * * * * * * * * * * * * * * dictionary  * * * * * * * * * * * * * * //
+
+dictionary::dictionary(Istream& is, const dictionary* parent)
+:
+    name_(is.name())
+{
+    const dictionaryReader::scope outer{parent, nullptr};
+    dictionaryReader::readEntries(is, *this, parent ? &outer : nullptr, 0);
+}
+
+const entry* dictionary::findEntry(const word& key) const
+{
+    for (auto iter = entries_.rbegin(); iter != entries_.rend(); ++iter)
+    {
+        if (!iter->isPattern_ && iter->keyword_ == key) return &*iter;
+    }
+    for (auto iter = entries_.rbegin(); iter != entries_.rend(); ++iter)
+    {
+        if (iter->isPattern_ && iter->regex_ && std::regex_match(key, *iter->regex_)) return &*iter;
+    }
+    return nullptr;
+}
+
+Istream dictionary::lookup(const word& key) const
+{
+    const entry* e = findEntry(key);
+    if (!e)
+    {
+        fatalIOError(dictionaryFunction, name_, 0, "keyword " + key + " is undefined");
+    }
+    if (e->isDict())
+    {
+        fatalIOError(dictionaryFunction, name_, e->line_, "keyword " + key + " is a dictionary, not a value");
+    }
+    return e->stream();
+}
+
+const dictionary* dictionary::subDictPtr(const word& key) const
+{
+    const entry* e = findEntry(key);
+    return e && e->isDict() ? &e->dict() : nullptr;
+}
+
+const dictionary& dictionary::subDict(const word& key) const
+{
+    const dictionary* d = subDictPtr(key);
+    if (!d)
+    {
+        fatalIOError(dictionaryFunction, name_, 0, "keyword " + key + " is not a sub-dictionary");
+    }
+    return *d;
+}
+
+wordList dictionary::toc() const
+{
+    wordList keys;
+    keys.reserve(entries_.size());
+    for (const entry& e : entries_) keys.push_back(e.keyword_);
+    return keys;
+}
+
+
+dictionary readBracedDictionary(Istream& is)
+{
+    return dictionaryReader::readBraced(is);
+}
+
+dictionary dictionaryReader::readBraced(Istream& is)
+{
+    is.readPunct('{');
+    const label line = is.lineNumber();
+    dictionary dict;
+    dict.name_ = is.name();
+    if (!readEntries(is, dict, nullptr, 0))
+    {
+        fatalIOError(dictionaryFunction, is.name(), line, "dictionary not closed by '}'");
+    }
+    return dict;
+}
+
+
+List<entry> readEntryList(Istream& is)
+{
+    const token first = is.read();
+    std::size_t n = std::numeric_limits<std::size_t>::max();    // uncounted
+    if (first.isLabel())
+    {
+        if (first.label_ < 0 || std::uint64_t(first.label_) > is.remainingBytes())
+        {
+            is.fatal("bad list size " + std::to_string(first.label_));
+        }
+        n = std::size_t(first.label_);
+        is.readPunct('(');
+    }
+    else if (!first.isPunct('('))
+    {
+        is.fatal("expected a list of dictionaries, found " + first.info());
+    }
+
+    List<entry> entries;
+    while (entries.size() < n && !(n == std::numeric_limits<std::size_t>::max() && is.peekPunct(')')))
+    {
+        const token name = is.read();
+        if (!name.isWord() && !name.isString())
+        {
+            is.fatal("expected a name, found " + name.info());
+        }
+        entry e;
+        e.keyword_ = name.str_;
+        e.fileName_ = is.name();
+        e.format_ = is.format();
+        e.line_ = is.lineNumber();
+        e.dict_ = std::make_shared<dictionary>(readBracedDictionary(is));
+        entries.push_back(std::move(e));
+    }
+    is.readPunct(')');
+    return entries;
+}
+
+} // namespace Vesk
