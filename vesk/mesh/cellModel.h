@@ -11,7 +11,7 @@
 //   pyr      5: base 0 1 2 3 counter-clockwise seen from the apex 4
 //   tet      4: base 0 1 2 counter-clockwise seen from 3
 
-#include "primitives.h"
+#include "face.h"
 
 namespace Vesk
 {
@@ -51,5 +51,16 @@ private:
 };
 
 using cellShapeList = List<cellShape>;
+
+//- The shape of cell celli from its faces (faces it owns point out of it, the others into it): the
+//  model whose faces they are, with the model's point order, or a null model with the cell's
+//  points in order of first appearance.
+cellShape matchCellShape
+(
+    label celli,
+    const cell& cellFaces,
+    const faceList& faces,
+    const labelList& owner
+);
 
 } // namespace Vesk

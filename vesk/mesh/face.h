@@ -6,6 +6,7 @@
 namespace Vesk
 {
 
+// Inside the class, "vector" would name the base's std::vector: the layer's vector is spelled out.
 class face : public labelList
 {
 public:
@@ -17,9 +18,12 @@ public:
     //- Area-weighted centroid of the triangle fan around the points' average.
     point centre(const pointField& points) const;
     //- Area vector: normal by the right-hand rule over the point order, magnitude the area.
-    vector areaNormal(const pointField& points) const;
+    Vesk::vector areaNormal(const pointField& points) const;
     //- Unit normal.
-    vector unitNormal(const pointField& points) const;
+    Vesk::vector unitNormal(const pointField& points) const;
+    //- centre() and areaNormal() in one pass.
+    void centreAndAreaNormal(const pointField& points, point& centre, Vesk::vector& areaNormal)
+        const;
 };
 
 using faceList = List<face>;

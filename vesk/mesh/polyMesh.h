@@ -37,6 +37,9 @@ public:
 
     ~polyMesh() override;
 
+    //- Both bases know the time database; they agree.
+    using objectRegistry::time;
+
     const word& type() const override;
 
     const pointField& points() const { return points_; }
@@ -70,8 +73,15 @@ public:
     const labelListList& pointCells() const;
 
 private:
-    void readMesh();
-    void checkAddressing() const;
+    //- The files that errors in the mesh's parts are reported against.
+    struct sourceFiles { fileName faces, owner, neighbour, boundary; };
+
+    //- Reads points, faces, owner and neighbour; returns the patches of the boundary file.
+    List<patchInfo> readMesh(sourceFiles& files);
+    //- Checks faces, owner, neighbour and patches, counts the cells and makes the patches.
+    void setAddressing(const List<patchInfo>& patches, const sourceFiles& files);
+    void readZones();
+    void calcFaceGeometry() const;
 
     pointField points_;
     faceList faces_;

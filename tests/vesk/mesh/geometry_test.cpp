@@ -1,0 +1,144 @@
+#include "primitivePatch.h"
+
+#include "meshTestCase.h"
+
+namespace {
+
+using namespace meshTest;
+using Vesk::label;
+using Vesk::point;
+
+struct FaceCase {
+    const char* name;
+    Vesk::pointField points;
+    Vesk::face face;
+    point centre;
+    Vesk::vector areaNormal;
+};
+
+class FaceGeometryTest : public ::testing::TestWithParam<FaceCase> {};
+
+// Centres are area-weighted, not the points' average; the normal follows the point order.
+TEST_P(FaceGeometryTest, CentreAndAreaMatchHandValues)
+{
+    const FaceCase& c = GetParam();
+    expectNear(c.face.centre(c.points), c.centre);
+    expectNear(c.face.areaNormal(c.points), c.areaNormal);
+    const double area = Vesk::mag(c.areaNormal);
+    expectNear(c.face.unitNormal(c.points), c.areaNormal / area);
+
+    Vesk::face reversed(c.face.rbegin(), c.face.rend());
+    expectNear(reversed.centre(c.points), c.centre);
+    expectNear(reversed.areaNormal(c.points), -1.0 * c.areaNormal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, FaceGeometryTest,
+    ::testing::Values(
+        FaceCase{"triangle", {{0, 0, 1}, {3, 0, 1}, {0, 3, 1}}, {0, 1, 2}, {1, 1, 1}, {0, 0, 4.5}},
+        // A unit square with a triangle on its right: centroid (7/9, 4/9), points' average (3/4, 1/2).
+        FaceCase{"trapezoid", {{0, 0, 0}, {2, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0, 1, 2, 3},
+                 {7.0 / 9, 4.0 / 9, 0}, {0, 0, 1.5}},
+        // A 2x1 rectangle with a roof of height 1, upright in the x-z plane: centroid at height 7/9.
+        FaceCase{"house", {{0, 5, 0}, {2, 5, 0}, {2, 5, 1}, {1, 5, 2}, {0, 5, 1}}, {0, 1, 2, 3, 4},
+                 {1, 5, 7.0 / 9}, {0, -3, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Separate cells with known centroids: skewed pyramid, tet, prism, trapezoidal hex, a cube as a
+// polyhedron of seven faces.
+TEST_F(CaseTest, CellCentresAreVolumeCentroids)
+{
+    caseWriter::MeshBuilder b;
+    auto points = [&](std::initializer_list<caseWriter::Point> ps) {
+        std::vector<int> labels;
+        for (const auto& p : ps) labels.push_back(b.addPoint(p));
+        return labels;
+    };
+    {
+        const auto p = points({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0.5, 0.5, 3}});
+        b.addPyramid({p[0], p[1], p[2], p[3], p[4]});
+    }
+    {
+        const auto p = points({{10, 0, 0}, {12, 0, 0}, {10, 4, 0}, {10, 0, 8}});
+        b.addTet({p[0], p[1], p[2], p[3]});
+    }
+    {
+        const auto p = points({{20, 0, 0}, {23, 0, 0}, {20, 3, 0}, {20, 0, 2}, {23, 0, 2}, {20, 3, 2}});
+        b.addPrism({p[0], p[1], p[2], p[3], p[4], p[5]});
+    }
+    {
+        const auto p = points({{30, 0, 0}, {32, 0, 0}, {31, 1, 0}, {30, 1, 0},
+                               {30, 0, 1}, {32, 0, 1}, {31, 1, 1}, {30, 1, 1}});
+        b.addHex({p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]});
+    }
+    {
+        // The bottom of a unit cube split into two triangles.
+        const auto p = points({{40, 0, 0}, {41, 0, 0}, {41, 1, 0}, {40, 1, 0},
+                               {40, 0, 1}, {41, 0, 1}, {41, 1, 1}, {40, 1, 1}});
+        b.addCell({{p[0], p[2], p[1]}, {p[0], p[3], p[2]}, {p[4], p[5], p[6], p[7]}, {p[0], p[1], p[5], p[4]},
+                   {p[1], p[2], p[6], p[5]}, {p[2], p[3], p[7], p[6]}, {p[3], p[0], p[4], p[7]}});
+    }
+    const caseWriter::Mesh m = b.build();
+    writeCase(m);
+
+    const Vesk::vectorField& C = mesh().C();
+    ASSERT_EQ(C.size(), 5u);
+    expectNear(C[0], {0.875, 0.875, 0.75});
+    expectNear(C[1], {10.5, 1, 2});
+    expectNear(C[2], {21, 1, 1});
+    expectNear(C[3], {30 + 7.0 / 9, 4.0 / 9, 0.5});
+    expectNear(C[4], {40.5, 0.5, 0.5});
+}
+
+// The mesh's face geometry agrees with the case writer's own, face by face, on a mesh of every kind
+// of cell and face.
+TEST_F(CaseTest, MeshFaceGeometryIsPerFace)
+{
+    const caseWriter::Mesh m = caseWriter::mixedCellMesh();
+    writeCase(m);
+    const Vesk::vectorField& centres = mesh().faceCentres();
+    const Vesk::vectorField& areas = mesh().faceAreas();
+    ASSERT_EQ(centres.size(), m.faces.size());
+    for (std::size_t f = 0; f < m.faces.size(); ++f) {
+        SCOPED_TRACE("face " + std::to_string(f));
+        const caseWriter::FaceGeometry g = caseWriter::faceGeometry(m.points, m.faces[f]);
+        expectNear(centres[f], toPoint(g.centre));
+        expectNear(areas[f], g.area * toPoint(g.normal));
+    }
+}
+
+TEST(PrimitivePatch, LocalAddressingRenumbersOntoAscendingMeshPoints)
+{
+    Vesk::pointField points(10);
+    for (int i = 0; i < 10; ++i) points[i] = point(i, i * i, 0);
+    Vesk::primitivePatch patch(Vesk::faceList{{5, 9, 2}, {2, 9, 7, 3}}, points);
+
+    EXPECT_EQ(patch.meshPoints(), (Vesk::labelList{2, 3, 5, 7, 9}));
+    EXPECT_EQ(patch.nPoints(), 5);
+    ASSERT_EQ(patch.localFaces().size(), 2u);
+    EXPECT_EQ(patch.localFaces()[0], (Vesk::labelList{2, 4, 0}));
+    EXPECT_EQ(patch.localFaces()[1], (Vesk::labelList{0, 4, 3, 1}));
+    ASSERT_EQ(patch.localPoints().size(), 5u);
+    EXPECT_EQ(patch.localPoints()[2], points[5]);
+    EXPECT_EQ(patch.localPoints()[4], points[9]);
+}
+
+// Patch faces keep the mesh's face order and orientation: on a box every patch faces outwards.
+TEST_F(CaseTest, PatchCentresAndNormals)
+{
+    writeCase(caseWriter::hexBox(2, 2, 1, 2, 2, 1));
+    const Vesk::polyBoundaryMesh& patches = mesh().boundaryMesh();
+    const Vesk::vector outward[6] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
+    for (label i = 0; i < patches.size(); ++i) {
+        SCOPED_TRACE(patches[i].name());
+        ASSERT_EQ(patches[i].faceNormals().size(), std::size_t(patches[i].size()));
+        for (label f = 0; f < patches[i].size(); ++f) {
+            expectNear(patches[i].faceNormals()[f], outward[i]);
+            expectNear(patches[i].faceCentres()[f], mesh().faceCentres()[patches[i].start() + f]);
+        }
+    }
+    // yMax: the points with y = 2, in two layers of three.
+    EXPECT_EQ(patches[3].meshPoints(), (Vesk::labelList{6, 7, 8, 15, 16, 17}));
+}
+
+}  // namespace

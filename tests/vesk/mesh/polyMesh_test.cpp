@@ -1,0 +1,343 @@
+#include "polyBoundaryMeshEntries.h"
+
+#include "meshTestCase.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <typeinfo>
+
+namespace {
+
+using namespace meshTest;
+using caseWriter::Format;
+using caseWriter::WriteOptions;
+using Vesk::label;
+
+using Zone = caseWriter::CaseWriter::Zone;
+
+const std::vector<Zone> cellZones{{"lower", {1, 0, 4}, {}}, {"none", {}, {}}};
+const std::vector<Zone> faceZones{{"cut", {2, 0, 7}, {true, false, true}}};
+const std::vector<Zone> pointZones{{"corner", {0, 3}, {}}};
+
+void expectZones(const Vesk::ZoneMesh<Vesk::cellZone>& read, const std::vector<Zone>& written)
+{
+    ASSERT_EQ(read.size(), written.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].name(), written[i].name);
+        EXPECT_EQ(read[i].index(), label(i));
+        EXPECT_EQ(std::vector<int>(read[i].begin(), read[i].end()), written[i].labels);
+    }
+}
+
+struct FormatCase {
+    const char* name;
+    WriteOptions options;
+};
+
+class FormatTest : public CaseTest, public ::testing::WithParamInterface<FormatCase> {};
+
+// Every storage form of the same mesh reads as the mesh that was written, zones included.
+TEST_P(FormatTest, ReadsTheWrittenMesh)
+{
+    const caseWriter::Mesh m = caseWriter::mixedCellMesh();
+    caseWriter::CaseWriter w = writeCase(m, GetParam().options);
+    w.writeCellZones(cellZones);
+    w.writeFaceZones(faceZones);
+    w.writePointZones(pointZones);
+
+    const Vesk::fvMesh& mesh = this->mesh();
+    ASSERT_EQ(mesh.nPoints(), label(m.points.size()));
+    for (std::size_t i = 0; i < m.points.size(); ++i) EXPECT_EQ(mesh.points()[i], toPoint(m.points[i]));
+    ASSERT_EQ(mesh.nFaces(), label(m.faces.size()));
+    for (std::size_t i = 0; i < m.faces.size(); ++i)
+        EXPECT_EQ(std::vector<int>(mesh.faces()[i].begin(), mesh.faces()[i].end()), m.faces[i]) << "face " << i;
+    EXPECT_EQ(std::vector<int>(mesh.faceOwner().begin(), mesh.faceOwner().end()), m.owner);
+    EXPECT_EQ(std::vector<int>(mesh.faceNeighbour().begin(), mesh.faceNeighbour().end()), m.neighbour);
+    EXPECT_EQ(mesh.nCells(), m.nCells);
+    EXPECT_EQ(mesh.nInternalFaces(), label(m.neighbour.size()));
+
+    const Vesk::polyBoundaryMesh& patches = mesh.boundaryMesh();
+    ASSERT_EQ(patches.size(), label(m.patches.size()));
+    for (label i = 0; i < patches.size(); ++i) {
+        EXPECT_EQ(patches[i].name(), m.patches[i].name);
+        EXPECT_EQ(patches[i].type(), m.patches[i].type);
+        EXPECT_EQ(patches[i].start(), m.patches[i].start);
+        EXPECT_EQ(patches[i].size(), m.patches[i].size);
+        EXPECT_EQ(patches[i].index(), i);
+    }
+
+    expectZones(mesh.cellZones(), cellZones);
+    ASSERT_EQ(mesh.faceZones().size(), 1u);
+    const Vesk::faceZone& fz = mesh.faceZones()[0];
+    EXPECT_EQ(fz.name(), "cut");
+    EXPECT_EQ(std::vector<int>(fz.begin(), fz.end()), faceZones[0].labels);
+    EXPECT_EQ(std::vector<bool>(fz.flipMap().begin(), fz.flipMap().end()), faceZones[0].flipMap);
+    ASSERT_EQ(mesh.pointZones().size(), 1u);
+    EXPECT_EQ(std::vector<int>(mesh.pointZones()[0].begin(), mesh.pointZones()[0].end()), pointZones[0].labels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, FormatTest,
+    ::testing::Values(FormatCase{"ascii", {}},
+                      FormatCase{"asciiCompactFaces", {Format::ascii, false, true}},
+                      FormatCase{"asciiGzip", {Format::ascii, true}},
+                      FormatCase{"binary", {Format::binary}},
+                      FormatCase{"binaryGzip", {Format::binary, true}},
+                      FormatCase{"binaryLabel64", {Format::binary, false, false, true}},
+                      FormatCase{"binaryScalar32", {Format::binary, false, false, false, true}},
+                      FormatCase{"binaryLabel64Scalar32Gzip", {Format::binary, true, false, true, true}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CaseTest, ZoneFilesAreOptional)
+{
+    writeCase(caseWriter::hexBox(2, 1, 1));
+    EXPECT_TRUE(mesh().cellZones().empty());
+    EXPECT_TRUE(mesh().faceZones().empty());
+    EXPECT_TRUE(mesh().pointZones().empty());
+}
+
+// Cells are the cells the owner and neighbour lists name, each with all its faces, ascending.
+TEST_F(CaseTest, CellsListTheirFacesAscending)
+{
+    const caseWriter::Mesh m = caseWriter::mixedCellMesh();
+    writeCase(m);
+    const Vesk::cellList& cells = mesh().cells();
+    ASSERT_EQ(cells.size(), std::size_t(m.nCells));
+    std::vector<std::vector<label>> expected(m.nCells);
+    for (std::size_t f = 0; f < m.faces.size(); ++f) {
+        expected[m.owner[f]].push_back(label(f));
+        if (f < m.neighbour.size()) expected[m.neighbour[f]].push_back(label(f));
+    }
+    for (int c = 0; c < m.nCells; ++c) {
+        std::sort(expected[c].begin(), expected[c].end());
+        EXPECT_EQ(std::vector<label>(cells[c].begin(), cells[c].end()), expected[c]) << "cell " << c;
+    }
+}
+
+TEST_F(CaseTest, PointCellsAreTheDistinctCellsAroundEachPoint)
+{
+    writeCase(caseWriter::hexBox(2, 2, 1));
+    const Vesk::labelListList& pointCells = mesh().pointCells();
+    ASSERT_EQ(pointCells.size(), 18u);
+    // Points of the bottom layer, x fastest: corners touch one cell, edge middles two, the centre four.
+    const std::vector<std::vector<label>> bottom{{0}, {0, 1}, {1}, {0, 2}, {0, 1, 2, 3}, {1, 3}, {2}, {2, 3}, {3}};
+    for (std::size_t p = 0; p < bottom.size(); ++p)
+        EXPECT_EQ(std::vector<label>(pointCells[p].begin(), pointCells[p].end()), bottom[p]) << "point " << p;
+}
+
+// Every patch type word makes its patch class; unknown types read as plain patches.
+TEST_F(CaseTest, PatchTypes)
+{
+    caseWriter::Mesh m = caseWriter::hexBox(1, 1, 1);
+    const std::vector<std::string> types{"wall", "empty", "symmetryPlane", "wedge", "patch", "cyclic"};
+    for (std::size_t i = 0; i < types.size(); ++i) m.patches[i].type = types[i];
+    writeCase(m);
+
+    const Vesk::polyBoundaryMesh& patches = mesh().boundaryMesh();
+    ASSERT_EQ(patches.size(), 6);
+    EXPECT_NE(dynamic_cast<const Vesk::wallPolyPatch*>(&patches[0]), nullptr);
+    EXPECT_NE(dynamic_cast<const Vesk::emptyPolyPatch*>(&patches[1]), nullptr);
+    EXPECT_NE(dynamic_cast<const Vesk::symmetryPlanePolyPatch*>(&patches[2]), nullptr);
+    EXPECT_NE(dynamic_cast<const Vesk::wedgePolyPatch*>(&patches[3]), nullptr);
+    const std::vector<std::string> words{"wall", "empty", "symmetryPlane", "wedge", "patch", "patch"};
+    for (label i = 0; i < 6; ++i) EXPECT_EQ(patches[i].type(), words[i]);
+    EXPECT_EQ(typeid(patches[5]), typeid(Vesk::polyPatch));
+
+    EXPECT_EQ(patches.findPatchID("zMax"), 5);
+    EXPECT_EQ(patches.findPatchID("nowhere"), -1);
+    EXPECT_EQ(patches.names(), (Vesk::wordList{"xMin", "xMax", "yMin", "yMax", "zMin", "zMax"}));
+}
+
+TEST_F(CaseTest, FaceCellsAreTheOwnersOfThePatchFaces)
+{
+    const caseWriter::Mesh m = caseWriter::hexBox(3, 2, 1);
+    writeCase(m);
+    const Vesk::polyBoundaryMesh& patches = mesh().boundaryMesh();
+    for (label i = 0; i < patches.size(); ++i) {
+        const std::vector<int> owners(m.owner.begin() + m.patches[i].start,
+                                      m.owner.begin() + m.patches[i].start + m.patches[i].size);
+        EXPECT_EQ(std::vector<int>(patches[i].faceCells().begin(), patches[i].faceCells().end()), owners);
+        EXPECT_EQ(mesh().boundary()[i].faceCells(), patches[i].faceCells());
+        EXPECT_EQ(mesh().boundary()[i].name(), patches[i].name());
+    }
+}
+
+// Each file comes from the newest instance at or before the current time that holds it.
+TEST_F(CaseTest, FilesComeFromTheNewestInstanceHoldingThem)
+{
+    const caseWriter::Mesh m = caseWriter::hexBox(1, 1, 1);
+    caseWriter::CaseWriter w(dir());
+    w.writeControlDict("startTime", 2);
+    w.writeMesh(m);
+    std::vector<caseWriter::Point> moved = m.points;
+    for (auto& p : moved) p[2] += 1;
+    w.writePoints(moved, "1");
+    std::vector<caseWriter::Point> later = m.points;
+    for (auto& p : later) p[2] += 5;
+    w.writePoints(later, "3");
+    w.mkdirs("2");
+
+    ASSERT_EQ(time().timeName(), "2");
+    EXPECT_EQ(mesh().pointsInstance(), "1");
+    EXPECT_EQ(mesh().facesInstance(), "constant");
+    EXPECT_EQ(mesh().points()[0], toPoint(moved[0]));
+}
+
+TEST_F(CaseTest, MeshRegistersAsFvMeshWhenAsked)
+{
+    writeCase(caseWriter::hexBox(1, 1, 1));
+    {
+        const Vesk::fvMesh unregistered(meshObject(false));
+        EXPECT_TRUE(time().names(Vesk::fvMesh::typeName).empty());
+    }
+    EXPECT_EQ(mesh().type(), "fvMesh");
+    EXPECT_EQ(time().names(Vesk::fvMesh::typeName), (Vesk::wordList{"region0"}));
+}
+
+TEST_F(CaseTest, BoundaryEntriesReadWithoutTheMesh)
+{
+    const caseWriter::Mesh m = caseWriter::hexBox(2, 1, 1);
+    writeCase(m);
+    const Vesk::polyBoundaryMeshEntries entries(Vesk::IOobject(
+        "boundary", "constant", Vesk::polyMesh::meshSubDir, time(), Vesk::IOobject::MUST_READ,
+        Vesk::IOobject::NO_WRITE, false));
+    ASSERT_EQ(entries.size(), m.patches.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].keyword(), m.patches[i].name);
+        EXPECT_EQ(entries[i].dict().get<label>("nFaces"), m.patches[i].size);
+    }
+
+    const Vesk::polyBoundaryMeshEntries absent(Vesk::IOobject(
+        "boundary", "0", Vesk::polyMesh::meshSubDir, time(), Vesk::IOobject::READ_IF_PRESENT,
+        Vesk::IOobject::NO_WRITE, false));
+    EXPECT_TRUE(absent.empty());
+
+    caseWriter::CaseWriter(dir()).writeRaw("constant/polyMesh/boundary", "labelList", "0()\n");
+    expectError(
+        [&] {
+            Vesk::polyBoundaryMeshEntries(Vesk::IOobject("boundary", "constant", Vesk::polyMesh::meshSubDir,
+                                                         time(), Vesk::IOobject::MUST_READ,
+                                                         Vesk::IOobject::NO_WRITE, false));
+        },
+        {"constant/polyMesh/boundary"});
+}
+
+
+// * * * * * * * * * * * * * * * * * Bad input * * * * * * * * * * * * * * * * //
+
+struct BadMesh {
+    const char* name;
+    // Changes the good mesh before it is written, or writes bad files after it.
+    std::function<void(caseWriter::Mesh&)> change;
+    std::function<void(caseWriter::CaseWriter&, const std::string& dir)> spoil;
+    std::vector<std::string> fragments;  // the file named in the message, and what is wrong
+};
+
+std::string binaryLabels(const std::vector<std::int32_t>& labels)
+{
+    std::string bytes(labels.size() * 4, '\0');
+    std::memcpy(bytes.data(), labels.data(), bytes.size());
+    return std::to_string(labels.size()) + "(" + bytes + ")";
+}
+
+class BadMeshTest : public CaseTest, public ::testing::WithParamInterface<BadMesh> {};
+
+TEST_P(BadMeshTest, IsAnErrorNamingTheFile)
+{
+    caseWriter::Mesh m = caseWriter::hexBox(2, 1, 1);  // 12 points, 11 faces (1 internal), 2 cells
+    if (GetParam().change) GetParam().change(m);
+    caseWriter::CaseWriter w = writeCase(m);
+    if (GetParam().spoil) GetParam().spoil(w, dir());
+    std::vector<std::string> fragments = GetParam().fragments;
+    fragments[0] = path(fragments[0]);
+    expectError([&] { mesh(); }, fragments);
+}
+
+const auto none = nullptr;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadMeshTest,
+    ::testing::Values(
+        BadMesh{"facePointOutOfRange", [](caseWriter::Mesh& m) { m.faces[3][2] = 12; }, none,
+                {"constant/polyMesh/faces", "face 3", "point 12"}},
+        BadMesh{"negativeFacePoint", [](caseWriter::Mesh& m) { m.faces[0][0] = -1; }, none,
+                {"constant/polyMesh/faces", "point -1"}},
+        BadMesh{"faceOfTwoPoints", [](caseWriter::Mesh& m) { m.faces[5].resize(2); }, none,
+                {"constant/polyMesh/faces", "face 5", "2 points"}},
+        BadMesh{"ownerShort", [](caseWriter::Mesh& m) { m.owner.pop_back(); }, none,
+                {"constant/polyMesh/owner", "10 owners for 11 faces"}},
+        BadMesh{"neighbourLongerThanOwner",
+                [](caseWriter::Mesh& m) { m.neighbour.assign(12, 1); }, none,
+                {"constant/polyMesh/neighbour", "12 neighbours for 11 faces"}},
+        BadMesh{"negativeOwner", [](caseWriter::Mesh& m) { m.owner[4] = -3; }, none,
+                {"constant/polyMesh/owner", "face 4", "-3"}},
+        BadMesh{"negativeNeighbour", [](caseWriter::Mesh& m) { m.neighbour[0] = -1; }, none,
+                {"constant/polyMesh/neighbour", "-1"}},
+        BadMesh{"cellWithoutFaces",
+                [](caseWriter::Mesh& m) {
+                    std::replace(m.owner.begin(), m.owner.end(), 1, 2);
+                    m.neighbour[0] = 2;
+                },
+                none,
+                {"constant/polyMesh/owner", "cell 1 has no faces"}},
+        BadMesh{"cellLabelBeyondTheFaces", [](caseWriter::Mesh& m) { m.owner[4] = 1000000000; }, none,
+                {"constant/polyMesh/owner", "cell label 1000000000"}},
+        BadMesh{"patchesNotContiguous", [](caseWriter::Mesh& m) { m.patches[2].start += 1; }, none,
+                {"constant/polyMesh/boundary", "patch yMin"}},
+        BadMesh{"patchesNotCovering", [](caseWriter::Mesh& m) { m.patches.back().size -= 1; }, none,
+                {"constant/polyMesh/boundary", "11 faces"}},
+        BadMesh{"patchPastTheEnd", [](caseWriter::Mesh& m) { m.patches.back().size += 1; }, none,
+                {"constant/polyMesh/boundary", "patch zMax"}},
+        BadMesh{"compactOffsetsDescending", none,
+                [](caseWriter::CaseWriter& w, const std::string&) {
+                    w.writeRaw("constant/polyMesh/faces", "faceCompactList", "\n3(0 4 3)\n4(0 1 2 3)\n");
+                },
+                {"constant/polyMesh/faces", "not ascending"}},
+        BadMesh{"compactOffsetsEndEarly", none,
+                [](caseWriter::CaseWriter& w, const std::string&) {
+                    w.writeRaw("constant/polyMesh/faces", "faceCompactList", "\n2(0 3)\n4(0 1 2 3)\n");
+                },
+                {"constant/polyMesh/faces", "end at 3"}},
+        BadMesh{"binaryCompactOffsetsEndLate", none,
+                [](caseWriter::CaseWriter& w, const std::string&) {
+                    w.writeRaw("constant/polyMesh/faces", "faceCompactList",
+                               "\n" + binaryLabels({0, 5}) + "\n" + binaryLabels({0, 1, 2, 3}) + "\n",
+                               Format::binary);
+                },
+                {"constant/polyMesh/faces", "end at 5"}},
+        BadMesh{"binaryPointsCut", none,
+                [](caseWriter::CaseWriter& w, const std::string&) {
+                    w.writeRaw("constant/polyMesh/points", "vectorField", "\n12(" + std::string(40, '\1'),
+                               Format::binary);
+                },
+                {"constant/polyMesh/points"}},
+        BadMesh{"wrongClass", none,
+                [](caseWriter::CaseWriter& w, const std::string&) {
+                    w.writeRaw("constant/polyMesh/owner", "vectorField", "\n0()\n");
+                },
+                {"constant/polyMesh/owner", "vectorField"}},
+        BadMesh{"missingNeighbour", none,
+                [](caseWriter::CaseWriter&, const std::string& dir) {
+                    fs::remove(fs::path(dir) / "constant/polyMesh/neighbour");
+                },
+                {"constant/polyMesh/neighbour"}},
+        BadMesh{"cellZoneLabelOutOfRange", none,
+                [](caseWriter::CaseWriter& w, const std::string&) { w.writeCellZones({{"z", {0, 2}, {}}}); },
+                {"constant/polyMesh/cellZones", "zone z", "label 2"}},
+        BadMesh{"faceZoneLabelOutOfRange", none,
+                [](caseWriter::CaseWriter& w, const std::string&) { w.writeFaceZones({{"f", {11}, {}}}); },
+                {"constant/polyMesh/faceZones", "zone f", "label 11"}},
+        BadMesh{"pointZoneLabelOutOfRange", none,
+                [](caseWriter::CaseWriter& w, const std::string&) { w.writePointZones({{"p", {-1}, {}}}); },
+                {"constant/polyMesh/pointZones", "zone p", "label -1"}},
+        BadMesh{"flipMapShort", none,
+                [](caseWriter::CaseWriter& w, const std::string&) {
+                    w.writeRaw("constant/polyMesh/faceZones", "regIOobject",
+                               "\n1\n(\nf\n{\n type faceZone;\n faceLabels List<label> 2(0 1);\n"
+                               " flipMap List<bool> 1(0);\n}\n)\n");
+                },
+                {"constant/polyMesh/faceZones", "zone f", "flipMap"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,206 @@
+#include "cellModel.h"
+
+#include <algorithm>
+
+namespace Vesk
+{
+
+namespace
+{
+
+constexpr int maxModelFaces = 6;
+constexpr int maxModelFacePoints = 4;
+constexpr int maxModelPoints = 8;
+
+//- A model with its faces, outward, in the model's point order (triangles padded with -1). Every
+//  face after the first shares an edge with an earlier one, so that matching can walk them in order.
+struct modelTopology
+{
+    cellModel model;
+    int nFaces;
+    int nTriangles;
+    int faces[maxModelFaces][maxModelFacePoints];
+};
+
+int faceSize(const int (&f)[maxModelFacePoints])
+{
+    return f[maxModelFacePoints - 1] < 0 ? 3 : 4;
+}
+
+const List<modelTopology>& topologies()
+{
+    static const List<modelTopology> models
+    {
+        {{"hex", 8}, 6, 0,
+            {{0, 3, 2, 1}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}, {4, 5, 6, 7}}},
+        {{"wedge", 7}, 6, 2,
+            {{0, 2, 1, -1}, {0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 6}, {2, 6, 5, -1}, {3, 4, 5, 6}}},
+        {{"prism", 6}, 5, 2,
+            {{0, 1, 2, -1}, {1, 0, 3, 4}, {2, 1, 4, 5}, {0, 2, 5, 3}, {3, 5, 4, -1}}},
+        {{"tetWedge", 5}, 4, 2,
+            {{0, 2, 1, -1}, {1, 2, 4, -1}, {2, 0, 3, 4}, {0, 1, 4, 3}}},
+        {{"pyr", 5}, 5, 4,
+            {{0, 3, 2, 1}, {0, 1, 4, -1}, {1, 2, 4, -1}, {2, 3, 4, -1}, {3, 0, 4, -1}}},
+        {{"tet", 4}, 4, 4,
+            {{0, 2, 1, -1}, {0, 1, 3, -1}, {1, 2, 3, -1}, {2, 0, 3, -1}}},
+    };
+    return models;
+}
+
+//- A cell's faces turned to point out of it, in fixed-size storage: no allocation per cell.
+struct outwardFaces
+{
+    int nFaces = 0;
+    int nTriangles = 0;
+    int size[maxModelFaces];
+    label points[maxModelFaces][maxModelFacePoints];
+
+    //- False when the cell has too many faces or faces of other than three or four points.
+    bool gather(label celli, const cell& cellFaces, const faceList& faces, const labelList& owner)
+    {
+        if (cellFaces.size() > std::size_t(maxModelFaces)) return false;
+        for (const label facei : cellFaces)
+        {
+            const face& f = faces[facei];
+            const int n = int(f.size());
+            if (n < 3 || n > maxModelFacePoints) return false;
+            const bool owned = owner[facei] == celli;
+            for (int k = 0; k < n; ++k)
+            {
+                points[nFaces][k] = owned ? f[k] : f[(n - k) % n];
+            }
+            size[nFaces++] = n;
+            nTriangles += n == 3;
+        }
+        return true;
+    }
+
+    //- Index of an unused face of n points holding the directed edge a->b, and the position of a.
+    bool findEdge(label a, label b, int n, const bool* used, int& facei, int& at) const
+    {
+        for (facei = 0; facei < nFaces; ++facei)
+        {
+            if (used[facei] || size[facei] != n) continue;
+            for (at = 0; at < n; ++at)
+            {
+                if (points[facei][at] == a && points[facei][(at + 1) % n] == b) return true;
+            }
+        }
+        return false;
+    }
+};
+
+//- Labels the model's points by laying its first face onto cell face base, rotated by shift, then
+//  walking the other model faces across shared edges. True when every model face lands on its
+//  own cell face and the points are distinct.
+bool layModel
+(
+    const modelTopology& topo,
+    const outwardFaces& cf,
+    int base,
+    int shift,
+    label* labels
+)
+{
+    std::fill(labels, labels + topo.model.nPoints(), -1);
+    bool used[maxModelFaces] = {};
+    used[base] = true;
+    const int n0 = cf.size[base];
+    for (int k = 0; k < n0; ++k)
+    {
+        labels[topo.faces[0][k]] = cf.points[base][(shift + k) % n0];
+    }
+
+    for (int mf = 1; mf < topo.nFaces; ++mf)
+    {
+        const int* m = topo.faces[mf];
+        const int n = faceSize(topo.faces[mf]);
+        int k = 0;
+        while (k < n && (labels[m[k]] < 0 || labels[m[(k + 1) % n]] < 0)) ++k;
+        if (k == n) return false;
+
+        int facei, at;
+        if (!cf.findEdge(labels[m[k]], labels[m[(k + 1) % n]], n, used, facei, at)) return false;
+        used[facei] = true;
+        for (int i = 0; i < n; ++i)
+        {
+            label& l = labels[m[(k + i) % n]];
+            const label p = cf.points[facei][(at + i) % n];
+            if (l < 0) l = p;
+            else if (l != p) return false;
+        }
+    }
+
+    for (int i = 1; i < topo.model.nPoints(); ++i)
+    {
+        if (std::find(labels, labels + i, labels[i]) != labels + i) return false;
+    }
+    return true;
+}
+
+bool matchModel(const modelTopology& topo, const outwardFaces& cf, label* labels)
+{
+    const int n0 = faceSize(topo.faces[0]);
+    for (int base = 0; base < cf.nFaces; ++base)
+    {
+        if (cf.size[base] != n0) continue;
+        for (int shift = 0; shift < n0; ++shift)
+        {
+            if (layModel(topo, cf, base, shift, labels)) return true;
+        }
+    }
+    return false;
+}
+
+labelList distinctPoints(const cell& cellFaces, const faceList& faces)
+{
+    labelList points;
+    for (const label facei : cellFaces)
+    {
+        for (const label p : faces[facei])
+        {
+            if (std::find(points.begin(), points.end(), p) == points.end()) points.push_back(p);
+        }
+    }
+    return points;
+}
+
+} // namespace
+
+
+const cellModel* cellModeller::lookup(const word& name)
+{
+    for (const modelTopology& topo : topologies())
+    {
+        if (topo.model.name() == name) return &topo.model;
+    }
+    return nullptr;
+}
+
+
+cellShape matchCellShape
+(
+    label celli,
+    const cell& cellFaces,
+    const faceList& faces,
+    const labelList& owner
+)
+{
+    outwardFaces cf;
+    if (cf.gather(celli, cellFaces, faces, owner))
+    {
+        for (const modelTopology& topo : topologies())
+        {
+            if (topo.nFaces != cf.nFaces || topo.nTriangles != cf.nTriangles) continue;
+            label labels[maxModelPoints];
+            if (matchModel(topo, cf, labels))
+            {
+                return cellShape(&topo.model, labelList(labels, labels + topo.model.nPoints()));
+            }
+            break;
+        }
+    }
+    return cellShape(nullptr, distinctPoints(cellFaces, faces));
+}
+
+} // namespace Vesk

@@ -1,0 +1,139 @@
+#include "fvMeshSubset.h"
+
+#include <algorithm>
+
+#include "Time.h"
+
+namespace Vesk
+{
+
+void fvMeshSubset::setLargeCellSubset(const labelHashSet& cells, label patchID, bool)
+{
+    static const char* const function = "fvMeshSubset::setLargeCellSubset";
+    if (patchID != -1)
+    {
+        fatalError
+        (
+            function,
+            "exposed faces go to a new patch (patch -1), not to patch " + std::to_string(patchID)
+        );
+    }
+
+    const label nBaseCells = baseMesh_.nCells();
+    cellMap_ = cells.toc();
+    std::sort(cellMap_.begin(), cellMap_.end());
+    labelList newCell(nBaseCells, -1);
+    for (std::size_t i = 0; i < cellMap_.size(); ++i)
+    {
+        const label c = cellMap_[i];
+        if (c < 0 || c >= nBaseCells)
+        {
+            fatalError
+            (
+                function,
+                "cell " + std::to_string(c) + " is not in the mesh of "
+              + std::to_string(nBaseCells) + " cells"
+            );
+        }
+        newCell[c] = label(i);
+    }
+
+    const faceList& baseFaces = baseMesh_.faces();
+    const labelList& baseOwner = baseMesh_.faceOwner();
+    const labelList& baseNeighbour = baseMesh_.faceNeighbour();
+    const label nBaseInternal = baseMesh_.nInternalFaces();
+    const polyBoundaryMesh& basePatches = baseMesh_.boundaryMesh();
+
+    // Faces in their new order: internal faces between two kept cells, each patch's faces of kept
+    // cells, then the faces the cut exposes. Ascending old order within each keeps the internal
+    // faces upper-triangular, as cellMap is ascending.
+    faceMap_.clear();
+    for (label f = 0; f < nBaseInternal; ++f)
+    {
+        if (newCell[baseOwner[f]] >= 0 && newCell[baseNeighbour[f]] >= 0) faceMap_.push_back(f);
+    }
+    const label nInternal = label(faceMap_.size());
+
+    List<polyMesh::patchInfo> patches;
+    patches.reserve(basePatches.size() + 1);
+    for (label patchi = 0; patchi < basePatches.size(); ++patchi)
+    {
+        const polyPatch& pp = basePatches[patchi];
+        const label start = label(faceMap_.size());
+        for (label f = pp.start(); f < pp.start() + pp.size(); ++f)
+        {
+            if (newCell[baseOwner[f]] >= 0) faceMap_.push_back(f);
+        }
+        patches.push_back({pp.name(), pp.type(), start, label(faceMap_.size()) - start});
+    }
+
+    const label exposedStart = label(faceMap_.size());
+    for (label f = 0; f < nBaseInternal; ++f)
+    {
+        if ((newCell[baseOwner[f]] >= 0) != (newCell[baseNeighbour[f]] >= 0)) faceMap_.push_back(f);
+    }
+    patches.push_back
+    (
+        {"oldInternalFaces", emptyPolyPatch::typeName, exposedStart,
+         label(faceMap_.size()) - exposedStart}
+    );
+
+    labelList newPoint(baseMesh_.nPoints(), -1);
+    for (const label f : faceMap_)
+    {
+        for (const label p : baseFaces[f]) newPoint[p] = 0;
+    }
+    pointMap_.clear();
+    for (label p = 0; p < baseMesh_.nPoints(); ++p)
+    {
+        if (newPoint[p] >= 0)
+        {
+            newPoint[p] = label(pointMap_.size());
+            pointMap_.push_back(p);
+        }
+    }
+
+    pointField points(pointMap_.size());
+    for (std::size_t i = 0; i < pointMap_.size(); ++i) points[i] = baseMesh_.points()[pointMap_[i]];
+
+    faceList faces;
+    faces.reserve(faceMap_.size());
+    labelList owner(faceMap_.size());
+    labelList neighbour(nInternal);
+    for (std::size_t i = 0; i < faceMap_.size(); ++i)
+    {
+        const label f = faceMap_[i];
+        const face& oldFace = baseFaces[f];
+        const std::size_t n = oldFace.size();
+
+        // An exposed face whose kept cell was the neighbour turns round to point out of it.
+        const bool flip = newCell[baseOwner[f]] < 0;
+        face& newFace = faces.emplace_back(n);
+        for (std::size_t k = 0; k < n; ++k)
+        {
+            newFace[k] = newPoint[oldFace[flip ? (n - k) % n : k]];
+        }
+        owner[i] = newCell[flip ? baseNeighbour[f] : baseOwner[f]];
+        if (label(i) < nInternal) neighbour[i] = newCell[baseNeighbour[f]];
+    }
+
+    subMesh_ = std::make_unique<fvMesh>
+    (
+        IOobject
+        (
+            baseMesh_.name(),
+            baseMesh_.facesInstance(),
+            baseMesh_.time(),
+            IOobject::NO_READ,
+            IOobject::NO_WRITE,
+            false
+        ),
+        std::move(points),
+        std::move(faces),
+        std::move(owner),
+        std::move(neighbour),
+        patches
+    );
+}
+
+} // namespace Vesk

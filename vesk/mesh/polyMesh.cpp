@@ -1,0 +1,613 @@
+#include "polyMesh.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <type_traits>
+
+#include "Time.h"
+
+namespace Vesk
+{
+
+const word polyMesh::defaultRegion("region0");
+const word polyMesh::meshSubDir("polyMesh");
+
+namespace
+{
+
+const word polyMeshTypeName("polyMesh");
+
+//- The default region lives directly in the instance, the others in a directory of their name.
+fileName regionDir(const word& region)
+{
+    return region == polyMesh::defaultRegion ? fileName() : fileName(region);
+}
+
+[[noreturn]] void meshError(const fileName& file, const std::string& message)
+{
+    fatalIOError("polyMesh::polyMesh", file, 0, message);
+}
+
+//- Labels are valid in [0, n): one unsigned comparison catches negative ones too.
+bool outOfRange(label l, label n)
+{
+    return std::make_unsigned_t<label>(l) >= std::make_unsigned_t<label>(n);
+}
+
+//- Opens a mesh file and reads its header; a class other than the given ones is an error.
+Istream openMeshFile
+(
+    const polyMesh& mesh,
+    const word& instance,
+    const word& name,
+    std::initializer_list<const char*> classes,
+    word& headerClass
+)
+{
+    const IOobject io
+    (
+        name, instance, polyMesh::meshSubDir, mesh,
+        IOobject::MUST_READ, IOobject::NO_WRITE, false
+    );
+    Istream is(io.objectPath());
+    headerClass = readHeader(is).get<word>("class");
+    if (std::find(classes.begin(), classes.end(), headerClass) == classes.end())
+    {
+        is.fatal("unexpected class " + headerClass + " in a mesh " + name + " file");
+    }
+    return is;
+}
+
+//- Offsets (one per face and one past the end) into the concatenated point labels.
+faceList readCompactFaces(Istream& is)
+{
+    const labelList offsets = readList<label>(is);
+    const labelList labels = readList<label>(is);
+    if (offsets.empty() || offsets.front() != 0)
+    {
+        is.fatal("face offsets must start with 0");
+    }
+    for (std::size_t i = 1; i < offsets.size(); ++i)
+    {
+        if (offsets[i] < offsets[i - 1])
+        {
+            is.fatal("face offsets are not ascending at face " + std::to_string(i - 1));
+        }
+    }
+    if (offsets.back() != label(labels.size()))
+    {
+        is.fatal
+        (
+            "face offsets end at " + std::to_string(offsets.back()) + ", but there are "
+          + std::to_string(labels.size()) + " point labels"
+        );
+    }
+
+    faceList faces;
+    faces.reserve(offsets.size() - 1);
+    for (std::size_t i = 1; i < offsets.size(); ++i)
+    {
+        faces.emplace_back(labels.begin() + offsets[i - 1], labels.begin() + offsets[i]);
+    }
+    return faces;
+}
+
+faceList readFaces(Istream& is, const word& headerClass)
+{
+    // Binary files hold faceList in its compact form whatever the class says.
+    if (headerClass == "faceCompactList" || is.binary()) return readCompactFaces(is);
+
+    List<labelList> lists = readList<labelList>(is);
+    faceList faces;
+    faces.reserve(lists.size());
+    for (labelList& l : lists) faces.emplace_back(std::move(l));
+    return faces;
+}
+
+void checkFaces(const faceList& faces, label nPoints, const fileName& file)
+{
+    for (std::size_t facei = 0; facei < faces.size(); ++facei)
+    {
+        const face& f = faces[facei];
+        if (f.size() < 3)
+        {
+            meshError
+            (
+                file,
+                "face " + std::to_string(facei) + " has " + std::to_string(f.size())
+              + " points; a face needs at least 3"
+            );
+        }
+        for (const label p : f)
+        {
+            if (outOfRange(p, nPoints))
+            {
+                meshError
+                (
+                    file,
+                    "face " + std::to_string(facei) + " uses point " + std::to_string(p)
+                  + ", but there are " + std::to_string(nPoints) + " points"
+                );
+            }
+        }
+    }
+}
+
+//- The largest cell label; negative labels are errors.
+label maxCell(const labelList& cells, const fileName& file)
+{
+    label m = -1;
+    for (std::size_t facei = 0; facei < cells.size(); ++facei)
+    {
+        if (cells[facei] < 0)
+        {
+            meshError
+            (
+                file,
+                "face " + std::to_string(facei) + " has the negative cell label "
+              + std::to_string(cells[facei])
+            );
+        }
+        m = std::max(m, cells[facei]);
+    }
+    return m;
+}
+
+void checkPatches
+(
+    const List<polyMesh::patchInfo>& patches,
+    label nInternalFaces,
+    label nFaces,
+    const fileName& file
+)
+{
+    label next = nInternalFaces;
+    for (const polyMesh::patchInfo& p : patches)
+    {
+        if (p.start != next)
+        {
+            meshError
+            (
+                file,
+                "patch " + p.name + " starts at face " + std::to_string(p.start)
+              + ", but the boundary faces continue at face " + std::to_string(next)
+            );
+        }
+        if (p.size < 0 || p.size > nFaces - next)
+        {
+            meshError
+            (
+                file,
+                "patch " + p.name + " has " + std::to_string(p.size) + " faces, but "
+              + std::to_string(nFaces - next) + " boundary faces are left"
+            );
+        }
+        next += p.size;
+    }
+    if (next != nFaces)
+    {
+        meshError
+        (
+            file,
+            "the patches cover the faces up to " + std::to_string(next) + ", but the mesh has "
+          + std::to_string(nFaces) + " faces"
+        );
+    }
+}
+
+//- A list entry, with or without its type word: "key List<label> 3(0 1 2);".
+template<class T>
+List<T> readListEntry(const dictionary& dict, const word& key)
+{
+    Istream is = dict.lookup(key);
+    if (is.peek().isWord()) is.read();
+    return readList<T>(is);
+}
+
+//- Reads a zone file when an instance holds it.
+template<class ZoneType>
+void readZoneFile
+(
+    const polyMesh& mesh,
+    const word& name,
+    const char* labelsKey,
+    label nLabels,
+    ZoneMesh<ZoneType>& zones
+)
+{
+    const word instance = mesh.time().findInstance
+    (
+        mesh.dbDir()/polyMesh::meshSubDir, name, IOobject::READ_IF_PRESENT
+    );
+    const IOobject io
+    (
+        name, instance, polyMesh::meshSubDir, mesh,
+        IOobject::READ_IF_PRESENT, IOobject::NO_WRITE, false
+    );
+    if (!isFile(io.objectPath())) return;
+
+    Istream is(io.objectPath());
+    readHeader(is);
+    const List<entry> entries = readEntryList(is);
+    zones.reserve(entries.size());
+    for (const entry& e : entries)
+    {
+        const dictionary& dict = e.dict();
+        labelList labels = readListEntry<label>(dict, labelsKey);
+        for (const label l : labels)
+        {
+            if (outOfRange(l, nLabels))
+            {
+                fatalIOError
+                (
+                    "polyMesh::polyMesh", is.name(), e.line_,
+                    "zone " + e.keyword() + " holds the label " + std::to_string(l)
+                  + ", outside 0.." + std::to_string(nLabels - 1)
+                );
+            }
+        }
+        const label index = label(zones.size());
+        if constexpr (std::is_same_v<ZoneType, faceZone>)
+        {
+            boolList flipMap = readListEntry<bool>(dict, "flipMap");
+            if (flipMap.size() != labels.size())
+            {
+                fatalIOError
+                (
+                    "polyMesh::polyMesh", is.name(), e.line_,
+                    "zone " + e.keyword() + " has " + std::to_string(labels.size())
+                  + " faces but " + std::to_string(flipMap.size()) + " flipMap entries"
+                );
+            }
+            zones.emplace_back(e.keyword(), std::move(labels), std::move(flipMap), index);
+        }
+        else
+        {
+            zones.emplace_back(e.keyword(), std::move(labels), index);
+        }
+    }
+}
+
+} // namespace
+
+
+// * * * * * * * * * * * * * * * * Constructors * * * * * * * * * * * * * * //
+
+polyMesh::polyMesh(const IOobject& io)
+:
+    objectRegistry(io.time(), regionDir(io.name())),
+    regIOobject(io),
+    boundary_(*this)
+{
+    sourceFiles files;
+    const List<patchInfo> patches = readMesh(files);
+    setAddressing(patches, files);
+    readZones();
+}
+
+
+polyMesh::polyMesh
+(
+    const IOobject& io,
+    pointField&& points,
+    faceList&& faces,
+    labelList&& owner,
+    labelList&& neighbour,
+    const List<patchInfo>& patches
+)
+:
+    objectRegistry(io.time(), regionDir(io.name())),
+    regIOobject(io),
+    points_(std::move(points)),
+    faces_(std::move(faces)),
+    owner_(std::move(owner)),
+    neighbour_(std::move(neighbour)),
+    boundary_(*this),
+    pointsInstance_(io.instance()),
+    facesInstance_(io.instance())
+{
+    const fileName name = io.objectPath();
+    setAddressing(patches, {name, name, name, name});
+}
+
+
+polyMesh::~polyMesh() = default;
+
+
+const word& polyMesh::type() const
+{
+    return polyMeshTypeName;
+}
+
+
+// * * * * * * * * * * * * * * * * * Reading * * * * * * * * * * * * * * * * //
+
+List<polyMesh::patchInfo> polyMesh::readMesh(sourceFiles& files)
+{
+    const fileName meshDir = dbDir()/meshSubDir;
+    const auto instanceOf = [&](const word& name)
+    {
+        return time().findInstance(meshDir, name, IOobject::MUST_READ);
+    };
+    word headerClass;
+
+    pointsInstance_ = instanceOf("points");
+    {
+        Istream is = openMeshFile(*this, pointsInstance_, "points", {"vectorField"}, headerClass);
+        points_ = readList<vector>(is);
+    }
+
+    facesInstance_ = instanceOf("faces");
+    {
+        Istream is = openMeshFile
+        (
+            *this, facesInstance_, "faces", {"faceList", "faceCompactList"}, headerClass
+        );
+        faces_ = readFaces(is, headerClass);
+        files.faces = is.name();
+    }
+
+    const auto readLabels = [&](const word& name, fileName& file)
+    {
+        Istream is = openMeshFile(*this, instanceOf(name), name, {"labelList"}, headerClass);
+        file = is.name();
+        return readList<label>(is);
+    };
+    owner_ = readLabels("owner", files.owner);
+    neighbour_ = readLabels("neighbour", files.neighbour);
+
+    Istream is = openMeshFile
+    (
+        *this, instanceOf("boundary"), "boundary", {"polyBoundaryMesh"}, headerClass
+    );
+    files.boundary = is.name();
+    const List<entry> entries = readEntryList(is);
+    List<patchInfo> patches;
+    patches.reserve(entries.size());
+    for (const entry& e : entries)
+    {
+        const dictionary& dict = e.dict();
+        patches.push_back
+        (
+            {
+                e.keyword(),
+                dict.get<word>("type"),
+                dict.get<label>("startFace"),
+                dict.get<label>("nFaces")
+            }
+        );
+    }
+    return patches;
+}
+
+
+void polyMesh::setAddressing(const List<patchInfo>& patches, const sourceFiles& files)
+{
+    checkFaces(faces_, nPoints(), files.faces);
+
+    if (owner_.size() != faces_.size())
+    {
+        meshError
+        (
+            files.owner,
+            "there are " + std::to_string(owner_.size()) + " owners for "
+          + std::to_string(faces_.size()) + " faces"
+        );
+    }
+    if (neighbour_.size() > owner_.size())
+    {
+        meshError
+        (
+            files.neighbour,
+            "there are " + std::to_string(neighbour_.size()) + " neighbours for "
+          + std::to_string(owner_.size()) + " faces"
+        );
+    }
+    const label maxOwner = maxCell(owner_, files.owner);
+    const label maxNeighbour = maxCell(neighbour_, files.neighbour);
+    nCells_ = std::max(maxOwner, maxNeighbour) + 1;
+
+    // A cell without faces has no shape nor centre. Labels beyond what the faces could bound are
+    // caught before anything is sized by them.
+    if (std::size_t(nCells_) > owner_.size() + neighbour_.size())
+    {
+        meshError
+        (
+            maxOwner >= maxNeighbour ? files.owner : files.neighbour,
+            "cell label " + std::to_string(nCells_ - 1) + " is beyond the "
+          + std::to_string(owner_.size() + neighbour_.size()) + " cells that the faces can bound"
+        );
+    }
+    std::vector<bool> hasFace(nCells_);
+    for (const label c : owner_) hasFace[c] = true;
+    for (const label c : neighbour_) hasFace[c] = true;
+    const auto faceless = std::find(hasFace.begin(), hasFace.end(), false);
+    if (faceless != hasFace.end())
+    {
+        meshError
+        (
+            files.owner,
+            "cell " + std::to_string(faceless - hasFace.begin()) + " has no faces"
+        );
+    }
+
+    checkPatches(patches, nInternalFaces(), nFaces(), files.boundary);
+    boundary_.reserve(patches.size());
+    for (const patchInfo& p : patches)
+    {
+        boundary_.append
+        (
+            polyPatch::New(p.type, p.name, p.size, p.start, boundary_.size(), boundary_)
+        );
+    }
+}
+
+
+void polyMesh::readZones()
+{
+    readZoneFile(*this, "cellZones", "cellLabels", nCells(), cellZones_);
+    readZoneFile(*this, "faceZones", "faceLabels", nFaces(), faceZones_);
+    readZoneFile(*this, "pointZones", "pointLabels", nPoints(), pointZones_);
+}
+
+
+// * * * * * * * * * * * * * * * * Addressing * * * * * * * * * * * * * * * //
+
+const cellList& polyMesh::cells() const
+{
+    if (!cells_)
+    {
+        labelList nCellFaces(nCells_, 0);
+        for (const label c : owner_) ++nCellFaces[c];
+        for (const label c : neighbour_) ++nCellFaces[c];
+
+        auto cells = std::make_unique<cellList>(nCells_);
+        for (label c = 0; c < nCells_; ++c) (*cells)[c].reserve(nCellFaces[c]);
+
+        const label nInternal = nInternalFaces();
+        for (label facei = 0; facei < nFaces(); ++facei)
+        {
+            (*cells)[owner_[facei]].push_back(facei);
+            if (facei < nInternal) (*cells)[neighbour_[facei]].push_back(facei);
+        }
+        cells_ = std::move(cells);
+    }
+    return *cells_;
+}
+
+
+const cellShapeList& polyMesh::cellShapes() const
+{
+    if (!cellShapes_)
+    {
+        const cellList& cs = cells();
+        auto shapes = std::make_unique<cellShapeList>();
+        shapes->reserve(nCells_);
+        for (label c = 0; c < nCells_; ++c)
+        {
+            shapes->push_back(matchCellShape(c, cs[c], faces_, owner_));
+        }
+        cellShapes_ = std::move(shapes);
+    }
+    return *cellShapes_;
+}
+
+
+const labelListList& polyMesh::pointCells() const
+{
+    if (!pointCells_)
+    {
+        // A cell reaches a point through several faces: lastCell keeps it counted once.
+        const cellList& cs = cells();
+        labelList lastCell(nPoints(), -1);
+        labelList nPointCells(nPoints(), 0);
+        const auto forEachCellPoint = [&](auto&& action)
+        {
+            std::fill(lastCell.begin(), lastCell.end(), -1);
+            for (label c = 0; c < nCells_; ++c)
+            {
+                for (const label facei : cs[c])
+                {
+                    for (const label p : faces_[facei])
+                    {
+                        if (lastCell[p] != c)
+                        {
+                            lastCell[p] = c;
+                            action(p, c);
+                        }
+                    }
+                }
+            }
+        };
+
+        forEachCellPoint([&](label p, label) { ++nPointCells[p]; });
+        auto pointCells = std::make_unique<labelListList>(nPoints());
+        for (label p = 0; p < nPoints(); ++p) (*pointCells)[p].reserve(nPointCells[p]);
+        forEachCellPoint([&](label p, label c) { (*pointCells)[p].push_back(c); });
+        pointCells_ = std::move(pointCells);
+    }
+    return *pointCells_;
+}
+
+
+// * * * * * * * * * * * * * * * * * Geometry * * * * * * * * * * * * * * * //
+
+void polyMesh::calcFaceGeometry() const
+{
+    auto centres = std::make_unique<vectorField>(faces_.size());
+    auto areas = std::make_unique<vectorField>(faces_.size());
+    for (std::size_t facei = 0; facei < faces_.size(); ++facei)
+    {
+        faces_[facei].centreAndAreaNormal(points_, (*centres)[facei], (*areas)[facei]);
+    }
+    faceCentres_ = std::move(centres);
+    faceAreas_ = std::move(areas);
+}
+
+
+const vectorField& polyMesh::faceCentres() const
+{
+    if (!faceCentres_) calcFaceGeometry();
+    return *faceCentres_;
+}
+
+
+const vectorField& polyMesh::faceAreas() const
+{
+    if (!faceAreas_) calcFaceGeometry();
+    return *faceAreas_;
+}
+
+
+const vectorField& polyMesh::cellCentres() const
+{
+    if (!cellCentres_)
+    {
+        const vectorField& fCentres = faceCentres();
+        const vectorField& fAreas = faceAreas();
+        const label nInternal = nInternalFaces();
+
+        // The apex shared by a cell's pyramids: the average of its face centres.
+        vectorField apex(nCells_);
+        labelList nCellFaces(nCells_, 0);
+        for (label facei = 0; facei < nFaces(); ++facei)
+        {
+            apex[owner_[facei]] += fCentres[facei];
+            ++nCellFaces[owner_[facei]];
+            if (facei < nInternal)
+            {
+                apex[neighbour_[facei]] += fCentres[facei];
+                ++nCellFaces[neighbour_[facei]];
+            }
+        }
+        for (label c = 0; c < nCells_; ++c) apex[c] /= scalar(nCellFaces[c]);
+
+        // Pyramid centroids lie a quarter of the way from the base centre to the apex; the
+        // factor 1/3 of the pyramid volumes cancels out.
+        auto centres = std::make_unique<vectorField>(nCells_);
+        scalarField volumes(nCells_, 0);
+        const auto addPyramid = [&](label c, label facei, scalar tripleVolume)
+        {
+            (*centres)[c] += tripleVolume*(0.75*fCentres[facei] + 0.25*apex[c]);
+            volumes[c] += tripleVolume;
+        };
+        for (label facei = 0; facei < nFaces(); ++facei)
+        {
+            const label own = owner_[facei];
+            addPyramid(own, facei, fAreas[facei] & (fCentres[facei] - apex[own]));
+            if (facei < nInternal)
+            {
+                const label nei = neighbour_[facei];
+                addPyramid(nei, facei, fAreas[facei] & (apex[nei] - fCentres[facei]));
+            }
+        }
+        for (label c = 0; c < nCells_; ++c)
+        {
+            (*centres)[c] = volumes[c] != 0 ? (*centres)[c]/volumes[c] : apex[c];
+        }
+        cellCentres_ = std::move(centres);
+    }
+    return *cellCentres_;
+}
+
+} // namespace Vesk
