@@ -95,7 +95,7 @@ FieldCases cases;
 void dataPass(benchmark::State& state, Format format, bool withFields)
 {
     auto reader = vtkSmartPointer<vtkPV3VeskReader>::Take(vtkPV3VeskReader::New());
-    reader->SetFileName((cases.dir(format) + "/system/controlDict").c_str());
+    reader->SetFileName((cases.dir(format) + "/case.vesk").c_str());
     reader->SetCacheMesh(1);
     reader->UpdateInformation();
     // An enabled first time entry would make every pass read the mesh again.

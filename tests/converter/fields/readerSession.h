@@ -86,7 +86,8 @@ public:
     :
         reader_(vtkSmartPointer<vtkPV3VeskReader>::Take(vtkPV3VeskReader::New()))
     {
-        reader_->SetFileName((caseDir + "/system/controlDict").c_str());
+        // Only the directory of the file name counts; the file need not exist.
+        reader_->SetFileName((caseDir + "/case.vesk").c_str());
         reader_->SetExtrapolateWalls(switches.extrapolateWalls);
         reader_->SetIncludeSets(switches.includeSets);
         reader_->SetIncludeZones(switches.includeZones);
