@@ -79,8 +79,8 @@ Field<Type> readFieldValue(Istream& is, label size, const std::string& what)
         {
             fatalIOError
             (
-                "readFieldValue", is.name(), line,
-                what + " has " + std::to_string(values.size()) + " values, "
+                "Vesk::GeometricField", is.name(), line,
+                what + ": " + std::to_string(values.size()) + " values, "
                 + std::to_string(size) + " expected"
             );
         }
@@ -185,12 +185,20 @@ GeometricField<Type, PatchField, GeoMesh>::GeometricField(const IOobject& io, co
     {
         const auto& p = patches[patchi];
         const entry* e = boundaryDict.findEntry(p.name());
-        if (!e || !e->isDict())
+        if (!e)
         {
             fatalIOError
             (
-                "GeometricField", is.name(), 0,
+                "Vesk::GeometricField", is.name(), 0,
                 "no boundaryField entry for patch " + p.name()
+            );
+        }
+        if (!e->isDict())
+        {
+            fatalIOError
+            (
+                "Vesk::GeometricField", is.name(), e->line_,
+                "the boundaryField entry for patch " + p.name() + " is not a dictionary"
             );
         }
         boundary_.append(fieldIO::readPatchField(p, internalField(), e->dict()));
@@ -215,8 +223,8 @@ GeometricField<Type, PatchField, GeoMesh>::GeometricField
     {
         fatalError
         (
-            "GeometricField",
-            "field " + name() + " has " + std::to_string(this->size()) + " values, "
+            "Vesk::GeometricField",
+            "field " + name() + ": " + std::to_string(this->size()) + " values, "
             + std::to_string(fieldIO::fieldSize(mesh)) + " expected"
         );
     }

@@ -1,9 +1,59 @@
 #include "Cloud.h"
 
+#include <cstring>
+#include <limits>
+
 #include "Time.h"
 
 namespace Vesk
 {
+
+namespace
+{
+
+template<class Stored>
+Stored decode(const char*& p)
+{
+    Stored value;
+    std::memcpy(&value, p, sizeof(Stored));
+    p += sizeof(Stored);
+    return value;
+}
+
+//- "N (" then per parcel three scalars and a label, raw, sized as the header's arch says, then ")".
+List<positionAndCell> readBinaryParcels(Istream& is)
+{
+    const label n = is.readLabel();
+    if (n < 0)
+    {
+        is.fatal("negative list size " + std::to_string(n));
+    }
+    const streamFormat& format = is.format();
+    const std::size_t recordBytes = 3*format.scalarBytes + format.labelBytes;
+    is.readPunct('(');
+    const char* p = is.readRaw(std::size_t(n)*recordBytes);
+
+    List<positionAndCell> parcels(n);
+    for (positionAndCell& parcel : parcels)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            parcel.first[i] = format.scalarBytes == 4 ? decode<float>(p) : decode<double>(p);
+        }
+        const std::int64_t cell =
+            format.labelBytes == 4 ? decode<std::int32_t>(p) : decode<std::int64_t>(p);
+        if (cell < std::numeric_limits<label>::min() || cell > std::numeric_limits<label>::max())
+        {
+            is.fatal("cell label " + std::to_string(cell) + " is out of the 32-bit range");
+        }
+        parcel.second = label(cell);
+    }
+    is.readPunct(')');
+    return parcels;
+}
+
+} // namespace
+
 
 template<class ParticleType>
 Cloud<ParticleType>::Cloud(const polyMesh& mesh, const word& cloudName, bool checkClass)
@@ -22,7 +72,8 @@ Cloud<ParticleType>::Cloud(const polyMesh& mesh, const word& cloudName, bool che
         false
     );
     Istream is = positions.readStream(checkClass ? "Cloud<passiveParticle>" : "");
-    const List<std::pair<point, label>> parcels = readList<std::pair<point, label>>(is);
+    const List<positionAndCell> parcels =
+        is.binary() ? readBinaryParcels(is) : readList<positionAndCell>(is);
 
     this->reserve(parcels.size());
     for (const auto& [position, cell] : parcels)

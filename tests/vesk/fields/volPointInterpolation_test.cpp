@@ -1,0 +1,169 @@
+#include "volPointInterpolation.h"
+
+#include "fieldsTestCase.h"
+
+#include <cmath>
+
+namespace {
+
+using namespace fieldsTest;
+using caseWriter::Point;
+using Vesk::label;
+
+// 2 x 2 x 1 hexahedra over x and y nodes 0, 1, 3 and z nodes 0, 1: cells 0 (x < 1, y < 1), 1, 2, 3
+// with centres (0.5, 0.5), (2, 0.5), (0.5, 2), (2, 2) at z = 0.5. Patches xMin, xMax, yMin, yMax,
+// then frontAndBack (empty) for z = 0 and z = 1.
+caseWriter::Mesh unevenSlab()
+{
+    caseWriter::MeshBuilder b;
+    const double nodes[] = {0, 1, 3};
+    int at[3][3][2];
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) at[i][j][k] = b.addPoint({nodes[i], nodes[j], double(k)});
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i)
+            b.addHex({at[i][j][0], at[i + 1][j][0], at[i + 1][j + 1][0], at[i][j + 1][0], at[i][j][1],
+                      at[i + 1][j][1], at[i + 1][j + 1][1], at[i][j + 1][1]});
+    auto facing = [](int axis, double sign) {
+        return [=](const Point&, const Point& n) { return n[axis] * sign > 0.5; };
+    };
+    b.addPatch("xMin", "patch", facing(0, -1));
+    b.addPatch("xMax", "wall", facing(0, 1));
+    b.addPatch("yMin", "patch", facing(1, -1));
+    b.addPatch("yMax", "patch", facing(1, 1));
+    b.setDefaultPatch("frontAndBack", "empty");
+    return b.build();
+}
+
+// Values of a patch's faces in patch face order, from their centres.
+std::vector<double> patchValuesByCentre(const caseWriter::Mesh& m, const std::string& patch,
+                                        double (*value)(const Point&))
+{
+    std::vector<double> values;
+    for (const caseWriter::Patch& p : m.patches)
+        if (p.name == patch)
+            for (int f = p.start; f < p.start + p.size; ++f)
+                values.push_back(value(caseWriter::faceGeometry(m.points, m.faces[f]).centre));
+    return values;
+}
+
+double inverseDistanceMean(std::initializer_list<std::pair<double, double>> valueAndDistance)
+{
+    double sum = 0, weights = 0;
+    for (const auto& [value, distance] : valueAndDistance) {
+        sum += value / distance;
+        weights += 1 / distance;
+    }
+    return sum / weights;
+}
+
+label pointAt(const Vesk::fvMesh& mesh, const Vesk::point& p)
+{
+    for (label i = 0; i < mesh.nPoints(); ++i)
+        if (mesh.points()[i] == p) return i;
+    ADD_FAILURE() << "no mesh point at " << p;
+    return 0;
+}
+
+class VolPointInterpolation : public CaseTest {};
+
+TEST_F(VolPointInterpolation, weighsCellsInsideAndBoundaryFacesOnNonEmptyPatches)
+{
+    const caseWriter::Mesh slab = unevenSlab();
+    caseWriter::CaseWriter w = writeCase(slab);
+    // yMin faces: 105 at x = 0.5, 120 at x = 2. yMax has an empty patch field on a non-empty patch,
+    // which stands for the cells next to it: 30 and 40.
+    const std::vector<double> yMin = patchValuesByCentre(slab, "yMin", [](const Point& c) { return 100 + 10 * c[0]; });
+    w.writeField("0", {"volScalarField", "T", 1, false, {10, 20, 30, 40},
+                       {noValue("xMin", "zeroGradient"),
+                        uniformValue("xMax", "fixedValue", {50}),
+                        listValue("yMin", "fixedValue", yMin),
+                        noValue("yMax", "empty"),
+                        noValue("frontAndBack", "empty")}});
+
+    const Vesk::volScalarField T(object("T"), mesh());
+    const Vesk::volPointInterpolation interpolation(mesh(), pointMesh());
+    const std::unique_ptr<Vesk::pointScalarField> pT = interpolation.interpolate(T);
+    ASSERT_EQ(pT->size(), std::size_t(mesh().nPoints()));
+
+    const double r05 = std::sqrt(0.5), r125 = std::sqrt(1.25);
+    const double inside = inverseDistanceMean({{10, std::sqrt(0.75)}, {20, std::sqrt(1.5)},
+                                               {30, std::sqrt(1.5)}, {40, 1.5}});
+    const struct {
+        const char* where;
+        Vesk::point p;
+        double expected;
+    } cases[] = {
+        {"only on the empty patch", {1, 1, 0}, inside},
+        {"only on the empty patch, other side", {1, 1, 1}, inside},
+        {"on two faces of one patch", {0, 1, 0}, inverseDistanceMean({{10, r05}, {30, r125}})},
+        {"on two patches", {0, 0, 0}, 57.5},
+        {"on fixed values", {1, 0, 1}, inverseDistanceMean({{105, r05}, {120, r125}})},
+        {"on a wall and a patch", {3, 0, 0}, inverseDistanceMean({{50, r05}, {120, r125}})},
+        {"on an empty patch field", {1, 3, 0}, inverseDistanceMean({{30, r05}, {40, r125}})},
+        {"in a corner", {3, 3, 1}, 45},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        EXPECT_NEAR((*pT)[pointAt(mesh(), c.p)], c.expected, 1e-12);
+    }
+}
+
+TEST_F(VolPointInterpolation, givesACalculatedPointFieldOfTheSameNameAndInterpolatesEachComponent)
+{
+    writeCase(unevenSlab()).writeField("0", {"volVectorField", "U", 3, false,
+                                             {10, -20, 3, 20, -40, 3, 30, -60, 3, 40, -80, 3},
+                                             {noValue("\".*\"", "zeroGradient"), noValue("frontAndBack", "empty")}});
+    const Vesk::volVectorField U(object("U"), mesh());
+    const std::unique_ptr<Vesk::pointVectorField> pU =
+        Vesk::volPointInterpolation(mesh(), pointMesh()).interpolate(U);
+
+    EXPECT_EQ(pU->name(), "U");
+    EXPECT_FALSE(pU->registerObject());
+    EXPECT_EQ(&pU->mesh(), &pointMesh());
+    ASSERT_EQ(pU->boundaryField().size(), 5);
+    for (label p = 0; p < 5; ++p) EXPECT_EQ(pU->boundaryField()[p].patchType(), "calculated");
+
+    const double s = inverseDistanceMean({{10, std::sqrt(0.75)}, {20, std::sqrt(1.5)},
+                                          {30, std::sqrt(1.5)}, {40, 1.5}});
+    const Vesk::vector inside = (*pU)[pointAt(mesh(), {1, 1, 0})];
+    EXPECT_NEAR(inside.x(), s, 1e-12);
+    EXPECT_NEAR(inside.y(), -2 * s, 1e-12);
+    EXPECT_NEAR(inside.z(), 3, 1e-12);
+}
+
+TEST_F(VolPointInterpolation, keepsAUniformFieldUniformAtEveryPoint)
+{
+    // 3 x 3 x 3 hexahedra: points inside, on faces, edges and corners of the box.
+    writeCase(caseWriter::hexBox(3, 3, 3, 1, 2, 5))
+        .writeField("0", {"volScalarField", "T", 1, true, {7}, {uniformValue("\".*\"", "fixedValue", {7})}});
+    const Vesk::volScalarField T(object("T"), mesh());
+    const auto pT = Vesk::volPointInterpolation(mesh(), pointMesh()).interpolate(T);
+    ASSERT_EQ(pT->size(), 64u);
+    for (const double v : *pT) EXPECT_NEAR(v, 7, 1e-12);
+}
+
+class PointToCell : public CaseTest {};
+
+TEST_F(PointToCell, isThePlainMeanOverTheCellsDistinctPoints)
+{
+    // A unit cube whose bottom is split into two triangles along the diagonal from (0 0 0) to
+    // (1 1 0): a polyhedron whose points 0 and 2 belong to four faces, the others to three.
+    caseWriter::MeshBuilder b;
+    const std::vector<Point> corners{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                     {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    for (const Point& p : corners) b.addPoint(p);
+    b.addCell({{0, 3, 2}, {0, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}});
+    b.setDefaultPatch("walls", "wall");
+    writeCase(b.build());
+
+    // The corners carry 1 .. 8.
+    Vesk::scalarField values;
+    for (const Vesk::point& p : mesh().points()) values.push_back(1 + p.x() + 2 * p.y() + 4 * p.z());
+    const Vesk::pointScalarField P(object("P"), pointMesh(), std::move(values), "calculated");
+
+    EXPECT_DOUBLE_EQ(Vesk::interpolatePointToCell(P, 0), 4.5);
+}
+
+}  // namespace
