@@ -23,32 +23,35 @@ namespace
 
 const char* const streamFunction = "Vesk::Istream";
 
-inline bool isSpace(char c)
-{
-    return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
-}
+// Character classes, looked up: the tokenizer asks for them on every character.
+enum charClass : unsigned char { SPACE = 1, PUNCT = 2, ENDS_WORD = 4, DIGIT = 8 };
 
-inline bool isPunctuation(char c)
+struct charClasses
 {
-    switch (c)
+    unsigned char table[256] = {};
+
+    constexpr charClasses()
     {
-        case '(': case ')': case '{': case '}': case '[': case ']': case ';':
-            return true;
-        default:
-            return false;
+        for (const char c : {' ', '\n', '\t', '\r', '\f', '\v'}) table[int(c)] = SPACE | ENDS_WORD;
+        for (const char c : {'(', ')', '{', '}', '[', ']', ';'}) table[int(c)] = PUNCT | ENDS_WORD;
+        table[int('"')] = ENDS_WORD;
+        table[int('/')] = ENDS_WORD;
+        for (char c = '0'; c <= '9'; ++c) table[int(c)] = DIGIT;
     }
-}
+};
 
-inline bool isDigit(char c)
+constexpr charClasses classes;
+
+inline bool is(char c, charClass cls)
 {
-    return c >= '0' && c <= '9';
+    return classes.table[static_cast<unsigned char>(c)] & cls;
 }
 
+inline bool isSpace(char c) { return is(c, SPACE); }
+inline bool isPunctuation(char c) { return is(c, PUNCT); }
+inline bool isDigit(char c) { return is(c, DIGIT); }
 // Characters that end a word (and a number)
-inline bool endsWord(char c)
-{
-    return isSpace(c) || isPunctuation(c) || c == '"' || c == '/';
-}
+inline bool endsWord(char c) { return is(c, ENDS_WORD); }
 
 // Does the run [b, e) start like a number: a digit, or a sign or point followed by one?
 bool startsNumber(const char* b, const char* e)
@@ -220,6 +223,7 @@ Istream::Istream(const fileName& file)
         name_ = file + ".gz";
     }
     buffer_ = std::make_shared<const std::string>(readFileBytes(name_));
+    data_ = buffer_->data();
     end_ = buffer_->size();
 }
 
@@ -238,16 +242,21 @@ Istream::Istream
     line_(line),
     format_(format)
 {
+    data_ = buffer_->data();
     end_ = std::min(end, buffer_->size());
     pos_ = std::min(begin, end_);
 }
 
 void Istream::skipSpace()
 {
-    const char* buf = buffer_->data();
+    const char* buf = data_;
     while (pos_ < end_)
     {
         const char c = buf[pos_];
+        if (c > ' ' && c != '/')
+        {
+            break;
+        }
         if (c == '\n')
         {
             ++line_;
@@ -291,7 +300,7 @@ void Istream::skipSpace()
 
 void Istream::skipLine()
 {
-    const char* buf = buffer_->data();
+    const char* buf = data_;
     const void* nl = std::memchr(buf + pos_, '\n', end_ - pos_);
     if (nl)
     {
@@ -320,7 +329,7 @@ token Istream::read()
         t.type_ = token::END_OF_FILE;
         return t;
     }
-    const char c = (*buffer_)[pos_];
+    const char c = data_[pos_];
     if (isPunctuation(c))
     {
         t.type_ = token::PUNCTUATION;
@@ -340,7 +349,7 @@ token Istream::read()
 
 void Istream::readWordOrNumber(token& t)
 {
-    const char* buf = buffer_->data();
+    const char* buf = data_;
     const std::size_t start = pos_;
     while (pos_ < end_ && !endsWord(buf[pos_])) ++pos_;
 
@@ -386,7 +395,7 @@ void Istream::readWordOrNumber(token& t)
 
 void Istream::readQuoted(token& t)
 {
-    const char* buf = buffer_->data();
+    const char* buf = data_;
     const label startLine = line_;
     ++pos_;
     std::string s;
@@ -439,13 +448,13 @@ bool Istream::peekPunct(char c)
 {
     if (hasPutBack_) return putBack_.isPunct(c);
     skipSpace();
-    return pos_ < end_ && (*buffer_)[pos_] == c;
+    return pos_ < end_ && data_[pos_] == c;
 }
 
 bool Istream::skipNumericGroup()
 {
     if (hasPutBack_ || format_.binary) return false;
-    const char* buf = buffer_->data();
+    const char* buf = data_;
     std::size_t p = pos_;
     label lines = 0;
     int depth = 1;
@@ -482,7 +491,7 @@ void Istream::readPunct(char c)
     if (!hasPutBack_)
     {
         skipSpace();
-        if (pos_ < end_ && (*buffer_)[pos_] == c)
+        if (pos_ < end_ && data_[pos_] == c)
         {
             ++pos_;
             return;
@@ -495,33 +504,66 @@ void Istream::readPunct(char c)
     }
 }
 
+bool Istream::scanInteger(std::int64_t& value)
+{
+    const char* p = data_ + pos_;
+    const char* e = data_ + end_;
+    const bool negative = p < e && *p == '-';
+    if (negative) ++p;
+    const char* digits = p;
+    const char* stop = p + std::min<std::ptrdiff_t>(e - p, 18);    // 18 digits cannot overflow
+    std::int64_t v = 0;
+    while (p < stop && isDigit(*p))
+    {
+        v = 10*v + (*p - '0');
+        ++p;
+    }
+    if (p == digits || (p < e && !endsWord(*p))) return false;
+    value = negative ? -v : v;
+    pos_ = std::size_t(p - data_);
+    return true;
+}
+
+bool Istream::readIntegerIfPresent(std::int64_t& value)
+{
+    if (!hasPutBack_)
+    {
+        skipSpace();
+        if (scanInteger(value)) return true;
+    }
+    const token t = read();
+    if (t.isLabel())
+    {
+        value = t.label_;
+        return true;
+    }
+    putBack(t);
+    return false;
+}
+
 label Istream::readLabel()
 {
     // Fast path straight on the characters; anything unusual goes through a token, which
     // either reads it or explains why it is no label.
+    std::int64_t value = 0;
     if (!hasPutBack_)
     {
         skipSpace();
-        const char* b = buffer_->data() + pos_;
-        const char* e = buffer_->data() + end_;
-        std::int32_t value = 0;
-        const auto [ptr, ec] = std::from_chars(b, e, value);
-        if (ec == std::errc() && ptr != b && (ptr == e || endsWord(*ptr)))
+    }
+    if (hasPutBack_ || !scanInteger(value))
+    {
+        const token t = read();
+        if (!t.isLabel())
         {
-            pos_ += std::size_t(ptr - b);
-            return value;
+            fatal("expected a label, found " + t.info());
         }
+        value = t.label_;
     }
-    const token t = read();
-    if (!t.isLabel())
+    if (value < std::numeric_limits<label>::min() || value > std::numeric_limits<label>::max())
     {
-        fatal("expected a label, found " + t.info());
+        fatal("label " + std::to_string(value) + " is out of the 32-bit range");
     }
-    if (t.label_ < std::numeric_limits<label>::min() || t.label_ > std::numeric_limits<label>::max())
-    {
-        fatal("label " + std::to_string(t.label_) + " is out of the 32-bit range");
-    }
-    return label(t.label_);
+    return label(value);
 }
 
 scalar Istream::readScalar()
@@ -529,8 +571,8 @@ scalar Istream::readScalar()
     if (!hasPutBack_)
     {
         skipSpace();
-        const char* b = buffer_->data() + pos_;
-        const char* e = buffer_->data() + end_;
+        const char* b = data_ + pos_;
+        const char* e = data_ + end_;
         scalar value = 0;
         const auto [ptr, ec] = std::from_chars(b, e, value);
         if (ec == std::errc() && ptr != b && (ptr == e || endsWord(*ptr)))
@@ -581,7 +623,7 @@ const char* Istream::readRaw(std::size_t nBytes)
           + std::to_string(end_ - pos_) + " left"
         );
     }
-    const char* p = buffer_->data() + pos_;
+    const char* p = data_ + pos_;
     pos_ += nBytes;
     return p;
 }
@@ -815,24 +857,25 @@ T readValue(Istream& is)
 template<class T>
 List<T> readList(Istream& is)
 {
-    const token first = is.read();
-    if (first.isPunct('('))
+    if (is.peekPunct('('))
     {
+        is.readPunct('(');
         return readUncounted<T>(is);
     }
-    if (!first.isLabel())
+    std::int64_t count = 0;
+    if (!is.readIntegerIfPresent(count))
     {
-        is.fatal("expected a list, found " + first.info());
+        is.fatal("expected a list, found " + is.peek().info());
     }
-    if (first.label_ < 0)
+    if (count < 0)
     {
-        is.fatal("negative list size " + std::to_string(first.label_));
+        is.fatal("negative list size " + std::to_string(count));
     }
-    if (first.label_ > std::numeric_limits<label>::max())
+    if (count > std::numeric_limits<label>::max())
     {
-        is.fatal("list size " + std::to_string(first.label_) + " is too large");
+        is.fatal("list size " + std::to_string(count) + " is too large");
     }
-    const std::size_t n = std::size_t(first.label_);
+    const std::size_t n = std::size_t(count);
     if (is.peekPunct('{'))
     {
         is.readPunct('{');

@@ -86,6 +86,9 @@ public:
     //- No tokens left?
     bool eof();
 
+    //- When the next token is an integer: reads it and returns true; otherwise consumes nothing.
+    bool readIntegerIfPresent(std::int64_t& value);
+
     //- Reads punctuation c or raises an error naming the file and line.
     void readPunct(char c);
     label readLabel();
@@ -111,8 +114,12 @@ private:
     void readWordOrNumber(token& t);
     //- Reads a quoted string starting at pos_ (at the opening quote) into t.
     void readQuoted(token& t);
+    //- Reads a plain decimal integer of up to 18 digits at pos_ that ends where a word would;
+    //  false (nothing consumed) for anything else.
+    bool scanInteger(std::int64_t& value);
 
     std::shared_ptr<const std::string> buffer_;
+    const char* data_ = nullptr;    // buffer_->data()
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     fileName name_;
