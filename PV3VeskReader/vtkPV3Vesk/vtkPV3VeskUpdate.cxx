@@ -2,7 +2,6 @@
 
 #include "vtkPV3Vesk.h"
 
-#include <algorithm>
 #include <memory>
 #include <typeinfo>
 
@@ -66,8 +65,7 @@ void forEachSelected
     Action action
 )
 {
-    const int end = std::min(selector.end(), int(selectedRegions.size()));
-    for (int r = std::max(selector.start(), 0); r < end; ++r)
+    for (int r = selector.start(); r < selector.end(); ++r)
     {
         if (selectedRegions[r])
         {
@@ -358,6 +356,8 @@ void Vesk::vtkPV3Vesk::convertVolFields
         forEachSelected(selectInfoFaceZones_, selectedRegions_, [&](int r)
         {
             wishMessage("facezone", r);
+            // The region list comes from the zone file of the current time, which a kept mesh
+            // may not have.
             const label zonei = r - selectInfoFaceZones_.start();
             if (zonei < label(mesh.faceZones().size()))
             {
