@@ -2,6 +2,7 @@
 // zero-face patch, two time directories of p and U, and a small particle cloud.
 //
 //     makeSampleCase DIR
+#include <fstream>
 #include "caseWriter.h"
 
 #include <cmath>
@@ -156,6 +157,8 @@ int main(int argc, char** argv)
         writeZonesAndSets(w, m);
         writeFields(w);
         writeCloud(w);
+        // The reader is given a file inside the case directory; this empty one is there to be opened.
+        std::ofstream(w.dir() + "/case.vesk");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "makeSampleCase: %s\n", e.what());
         return 1;

@@ -67,7 +67,7 @@ void printMesh(const fvMesh& mesh)
     std::map<std::string, label> perModel;
     for (const cellShape& shape : mesh.cellShapes())
     {
-        ++perModel[shape.modelPtr() ? shape.model().name() : std::string("polyhedron")];
+        ++perModel[shape.modelPtr() ? std::string(shape.model().name()) : "polyhedron"];
     }
     for (const auto& [model, count] : perModel)
     {
