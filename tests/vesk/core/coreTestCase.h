@@ -1,0 +1,115 @@
+// Shared helpers of the core tests: a scratch case directory, streams over text, raw bytes of
+// binary lists.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Istream.h"
+#include "caseWriter.h"
+
+namespace coreTest
+{
+
+namespace fs = std::filesystem;
+
+//- A scratch case directory, removed at the end of the test. Named after the running test so
+//  that tests can run in parallel.
+class scratchCase
+{
+public:
+    explicit scratchCase(caseWriter::WriteOptions opt = {})
+    :
+        dir_(makeDir()),
+        writer_(dir_.string(), opt)
+    {}
+
+    ~scratchCase() { fs::remove_all(dir_); }
+
+    scratchCase(const scratchCase&) = delete;
+    scratchCase& operator=(const scratchCase&) = delete;
+
+    //- The case directory: rootPath()/caseName().
+    std::string dir() const { return dir_.string(); }
+    std::string rootPath() const { return dir_.parent_path().string(); }
+    std::string caseName() const { return dir_.filename().string(); }
+    std::string path(const std::string& rel) const { return (dir_/rel).string(); }
+
+    caseWriter::CaseWriter& writer() { return writer_; }
+
+    //- A file of exactly these bytes (no header added).
+    void writeFile(const std::string& rel, const std::string& bytes) const
+    {
+        fs::create_directories((dir_/rel).parent_path());
+        std::ofstream out(dir_/rel, std::ios::binary);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+
+    std::string readFile(const std::string& rel) const
+    {
+        std::ifstream in(dir_/rel, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    void mkdir(const std::string& rel) const { fs::create_directories(dir_/rel); }
+
+private:
+    static fs::path makeDir()
+    {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& c : name) if (c == '/') c = '_';
+        const fs::path dir =
+            fs::temp_directory_path()/("veskCoreTests-" + std::to_string(getpid()) + "-" + name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        return dir;
+    }
+
+    fs::path dir_;
+    caseWriter::CaseWriter writer_;
+};
+
+//- A stream over text, as if read from a file called name.
+inline Vesk::Istream textStream
+(
+    const std::string& text,
+    Vesk::streamFormat format = {},
+    const std::string& name = "text"
+)
+{
+    auto buffer = std::make_shared<const std::string>(text);
+    return Vesk::Istream(buffer, 0, buffer->size(), name, 1, format);
+}
+
+//- The little-endian bytes of the values, one after the other.
+template<class T>
+std::string bytesOf(std::initializer_list<T> values)
+{
+    std::string bytes;
+    for (const T v : values)
+    {
+        char b[sizeof(T)];
+        std::memcpy(b, &v, sizeof(T));
+        bytes.append(b, sizeof(T));
+    }
+    return bytes;
+}
+
+//- A binary list "N(" raw ")".
+inline std::string binaryList(std::size_t n, const std::string& raw)
+{
+    return std::to_string(n) + "(" + raw + ")";
+}
+
+inline Vesk::streamFormat binaryFormat(int labelBytes = 4, int scalarBytes = 8)
+{
+    return Vesk::streamFormat{true, labelBytes, scalarBytes};
+}
+
+} // namespace coreTest

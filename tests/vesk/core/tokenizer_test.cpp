@@ -1,0 +1,171 @@
+#include <charconv>
+
+#include "coreTestCase.h"
+
+using namespace Vesk;
+using coreTest::textStream;
+
+namespace
+{
+
+// "P(" punctuation, "W:x" word, "Q:x" string, "L:1" label, "S:1.5" scalar
+std::string describe(const token& t)
+{
+    switch (t.type_)
+    {
+        case token::PUNCTUATION: return std::string("P") + t.punct_;
+        case token::WORD: return "W:" + t.str_;
+        case token::STRING: return "Q:" + t.str_;
+        case token::LABEL: return "L:" + std::to_string(t.label_);
+        case token::SCALAR:
+        {
+            char buf[32];
+            const auto res = std::to_chars(buf, buf + sizeof(buf), t.scalar_);
+            return "S:" + std::string(buf, res.ptr);
+        }
+        default: return "?";
+    }
+}
+
+std::vector<std::string> tokensOf(const std::string& text)
+{
+    Istream is = textStream(text);
+    std::vector<std::string> result;
+    for (token t = is.read(); t.type_ != token::END_OF_FILE; t = is.read())
+    {
+        result.push_back(describe(t));
+    }
+    return result;
+}
+
+struct tokenCase
+{
+    const char* what;
+    std::string text;
+    std::vector<std::string> tokens;
+};
+
+void PrintTo(const tokenCase& c, std::ostream* os) { *os << c.what; }
+
+class tokenizer : public testing::TestWithParam<tokenCase> {};
+
+TEST_P(tokenizer, splitsTextIntoTokens)
+{
+    EXPECT_EQ(tokensOf(GetParam().text), GetParam().tokens);
+}
+
+INSTANTIATE_TEST_SUITE_P
+(
+    table, tokenizer,
+    testing::Values
+    (
+        tokenCase{"parenthesesAfterWordCharactersBelongToTheWord",
+            "div(phi,U) List<scalar> 3(0 1) max(a,min(b,c))x",
+            {"W:div(phi,U)", "W:List<scalar>", "L:3", "P(", "L:0", "L:1", "P)",
+             "W:max(a,min(b,c))x"}},
+        tokenCase{"aGroupNotClosedInsideTheWordStaysOutside",
+            "f(x y) g(", {"W:f", "P(", "W:x", "W:y", "P)", "W:g", "P("}},
+        tokenCase{"integersAndScalars",
+            "1 -2 +3 007 1.5 -1e-3 .5 2. 1E5 -.25",
+            {"L:1", "L:-2", "L:3", "L:7", "S:1.5", "S:-0.001", "S:0.5", "S:2", "S:1e+05", "S:-0.25"}},
+        tokenCase{"integersBeyond64BitsAreScalars",
+            "9223372036854775807 -9223372036854775808 9223372036854775808 1e400",
+            {"L:9223372036854775807", "L:-9223372036854775808", "S:9223372036854775808", "S:inf"}},
+        tokenCase{"runsThatAreNoNumbersAreWords",
+            "1a 2D -x - . e5 1e 1.2.3 -inf",
+            {"W:1a", "W:2D", "W:-x", "W:-", "W:.", "W:e5", "W:1e", "W:1.2.3", "W:-inf"}},
+        tokenCase{"stringsResolveEscapedQuotesOnly",
+            R"("a \"b\" c" "p\.q" "" "x\\")",
+            {"Q:a \"b\" c", R"(Q:p\.q)", "Q:", R"(Q:x\\)"}},
+        tokenCase{"punctuation",
+            "[0 2 -2];{}()", {"P[", "L:0", "L:2", "L:-2", "P]", "P;", "P{", "P}", "P(", "P)"}},
+        tokenCase{"commentsAnywhereBetweenTokens",
+            "a// one\n(/* two */1/*three*/)//end", {"W:a", "P(", "L:1", "P)"}},
+        tokenCase{"commentsEndWordsAndNumbers",
+            "a/*x*/b 1//c\n2", {"W:a", "W:b", "L:1", "L:2"}},
+        tokenCase{"aSlashThatStartsNoCommentIsAWordOfItsOwn",
+            "a/b", {"W:a", "W:/", "W:b"}},
+        tokenCase{"quotesAndSemicolonsEndWords",
+            "a\"s\"b;c", {"W:a", "Q:s", "W:b", "P;", "W:c"}},
+        tokenCase{"variablesAndDirectivesAreWords",
+            "$flowVelocity #include \"f\" Cloud<passiveParticle>",
+            {"W:$flowVelocity", "W:#include", "Q:f", "W:Cloud<passiveParticle>"}}
+    ),
+    [](const testing::TestParamInfo<tokenCase>& info) { return std::string(info.param.what); }
+);
+
+
+TEST(tokenizer, countsLinesThroughCommentsAndStrings)
+{
+    Istream is = textStream("a\n/* x\ny */ b // z\n\n\"s\nt\" c\r\n d");
+    const std::vector<label> expected{1, 3, 5, 6, 7};
+    for (const label line : expected)
+    {
+        EXPECT_EQ(is.read().line_, line);
+    }
+    EXPECT_EQ(is.read().type_, token::END_OF_FILE);
+}
+
+TEST(tokenizer, putBackAndPeekGiveTheSameTokenAgain)
+{
+    Istream is = textStream("a 12 (");
+    EXPECT_TRUE(is.peek().isWord("a"));
+    EXPECT_TRUE(is.read().isWord("a"));
+    const token twelve = is.read();
+    is.putBack(twelve);
+    EXPECT_EQ(is.readLabel(), 12);
+    EXPECT_TRUE(is.peekPunct('('));
+    EXPECT_FALSE(is.eof());
+    is.readPunct('(');
+    EXPECT_TRUE(is.eof());
+    EXPECT_EQ(is.read().type_, token::END_OF_FILE);
+}
+
+// readLabel and readScalar read plain numbers straight from the characters and everything else
+// through tokens: both ways must agree.
+TEST(tokenizer, numberReadersAcceptEveryNumberSpelling)
+{
+    const std::vector<std::pair<std::string, scalar>> scalars
+    {
+        {"2", 2}, {"-2", -2}, {"+1.5", 1.5}, {"1e-3", 1e-3}, {".5", 0.5}, {"3(", 3}, {"7;", 7},
+        {"8}", 8}, {"4/*c*/", 4}, {"1e400", HUGE_VAL}
+    };
+    for (const auto& [text, value] : scalars)
+    {
+        Istream is = textStream(text);
+        EXPECT_EQ(is.readScalar(), value) << text;
+    }
+    const std::vector<std::pair<std::string, label>> labels
+    {
+        {"0", 0}, {"-17", -17}, {"+7", 7}, {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
+        {"12)", 12}
+    };
+    for (const auto& [text, value] : labels)
+    {
+        Istream is = textStream(text);
+        EXPECT_EQ(is.readLabel(), value) << text;
+    }
+    for (const std::string bad : {"1.5", "1e3", "2147483648", "12ab", "x", "("})
+    {
+        Istream is = textStream(bad);
+        EXPECT_THROW(is.readLabel(), error) << bad;
+    }
+    for (const std::string bad : {"1.5x", "abc", ")", "1e"})
+    {
+        Istream is = textStream(bad);
+        EXPECT_THROW(is.readScalar(), error) << bad;
+    }
+}
+
+TEST(tokenizer, subStreamCoversOnlyItsRange)
+{
+    auto buffer = std::make_shared<const std::string>("a b c d");
+    Istream is(buffer, 2, 5, "f", 4, streamFormat());
+    const token b = is.read();
+    EXPECT_TRUE(b.isWord("b"));
+    EXPECT_EQ(b.line_, 4);
+    EXPECT_TRUE(is.read().isWord("c"));
+    EXPECT_TRUE(is.eof());
+}
+
+} // namespace
