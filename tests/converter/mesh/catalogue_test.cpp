@@ -223,7 +223,7 @@ TEST_P(CloudCatalogue, OneEntryForAllCloudsNamedByTheFirst)
 
 INSTANTIATE_TEST_SUITE_P
 (
-    Clouds,
+    CloudCounts,
     CloudCatalogue,
     testing::Values(CloudCase{{"a"}, false}, CloudCase{{"c", "a", "b"}, true})
 );
