@@ -1,0 +1,281 @@
+#include "IOobject.h"
+#include "coreTestCase.h"
+
+using namespace Vesk;
+using namespace coreTest;
+
+namespace
+{
+
+dictionary parseDict(const std::string& text, streamFormat format = {})
+{
+    Istream is = textStream(text, format);
+    return dictionary(is);
+}
+
+// The value of key as its tokens' text, for comparing values whatever their type
+std::string valueText(const dictionary& dict, const word& key)
+{
+    Istream is = dict.lookup(key);
+    std::string text;
+    for (token t = is.read(); t.good(); t = is.read())
+    {
+        if (!text.empty()) text += ' ';
+        text += t.type_ == token::PUNCTUATION ? std::string(1, t.punct_)
+              : t.isNumber() ? std::to_string(t.number())
+              : t.str_;
+    }
+    return text;
+}
+
+TEST(dictionary, entriesSubDictionariesAndIgnoredEntries)
+{
+    const dictionary d = parseDict
+    (
+        "// a field file's body\n"
+        "dimensions      [0 2 -2 0 0 0 0];\n"
+        "internalField   uniform 0.5;\n"
+        "boundaryField\n{\n"
+        "    inlet { type fixedValue; inGroups List<word> 1(wall); note \"a; b}\"; value uniform 1; }\n"
+        "    outlet { type zeroGradient; physicalType outflow; }\n"
+        "}\n"
+        "empty;\n"
+        "div(phi,U) Gauss linear;\n"
+    );
+    EXPECT_EQ(d.toc(), wordList({"dimensions", "internalField", "boundaryField", "empty", "div(phi,U)"}));
+    const dictionary& bf = d.subDict("boundaryField");
+    EXPECT_EQ(bf.toc(), wordList({"inlet", "outlet"}));
+    EXPECT_EQ(bf.subDict("inlet").get<word>("type"), "fixedValue");
+    EXPECT_EQ(valueText(bf.subDict("inlet"), "value"), "uniform " + std::to_string(1.0));
+    EXPECT_EQ(bf.subDict("outlet").toc(), wordList({"type", "physicalType"}));
+    EXPECT_EQ(valueText(d, "empty"), "");
+    EXPECT_EQ(valueText(d, "div(phi,U)"), "Gauss linear");
+    EXPECT_TRUE(d.found("internalField"));
+    EXPECT_FALSE(d.found("boundaryField2"));
+    EXPECT_EQ(d.subDictPtr("internalField"), nullptr);
+    EXPECT_FALSE(d.findEntry("internalField")->isDict());
+    EXPECT_TRUE(d.findEntry("boundaryField")->isDict());
+}
+
+TEST(dictionary, entryStreamsCarryTheirLine)
+{
+    const dictionary d = parseDict("a 1;\nlong (1 2\n3 4\n5);\n\nb\n  2;\n");
+    EXPECT_EQ(d.findEntry("a")->line_, 1);
+    EXPECT_EQ(d.findEntry("long")->line_, 2);
+    EXPECT_EQ(d.findEntry("b")->line_, 7);
+    EXPECT_EQ(d.get<label>("b"), 2);
+}
+
+TEST(dictionary, aRepeatedKeywordReplacesTheEarlierValueInPlace)
+{
+    const dictionary d = parseDict("a 1; b 2; a 3;");
+    EXPECT_EQ(d.toc(), wordList({"a", "b"}));
+    EXPECT_EQ(d.get<label>("a"), 3);
+}
+
+TEST(dictionary, patternKeywords)
+{
+    const dictionary d = parseDict
+    (
+        "\".*Wall\" 1;\n"
+        "\"(left|right)Wall\" 2;\n"
+        "leftWall 3;\n"
+        "\"inlet.*\" 4;\n"
+        "\"in.*\" 5;\n"
+        "\"[unclosed\" 6;\n"
+    );
+    EXPECT_EQ(d.get<label>("leftWall"), 3);     // exact keywords win
+    EXPECT_EQ(d.get<label>("rightWall"), 2);    // later patterns win over earlier ones
+    EXPECT_EQ(d.get<label>("topWall"), 1);
+    EXPECT_EQ(d.get<label>("inlet1"), 5);
+    EXPECT_EQ(d.get<label>("in"), 5);
+    EXPECT_FALSE(d.found("topWall2"));          // the whole name must match
+    EXPECT_FALSE(d.found("wall"));
+    EXPECT_TRUE(d.findEntry("rightWall")->isPattern());
+    EXPECT_FALSE(d.findEntry("leftWall")->isPattern());
+    EXPECT_FALSE(d.found("[unclosed"));         // a broken expression matches nothing
+}
+
+TEST(dictionary, includeReadsTheFilesEntriesInPlaceRelativeToTheIncludingFile)
+{
+    scratchCase c;
+    c.writeFile("0/include/initialConditions",
+        "VeskFile { format ascii; class dictionary; object initialConditions; }\n"
+        "flowVelocity (20 0 0);\n"
+        "#include \"more/pressure\"\n");
+    c.writeFile("0/include/more/pressure", "pressure 1e5;\n");
+    c.writeFile("0/include/fixedInlet", "inlet { type fixedValue; value $internalField; }\n");
+    c.writeFile("0/U",
+        "before 0;\n"
+        "#include \"include/initialConditions\"\n"
+        "internalField uniform $flowVelocity;\n"
+        "boundaryField\n{\n"
+        "    #include \"include/fixedInlet\"\n"
+        "    outlet { type fixedValue; value uniform ($pressure 0 0); }\n"
+        "}\n");
+
+    Istream is(c.path("0/U"));
+    const dictionary d(is);
+    EXPECT_EQ(d.toc(), wordList({"before", "flowVelocity", "pressure", "internalField", "boundaryField"}));
+
+    Istream internal = d.lookup("internalField");
+    EXPECT_EQ(internal.readWord(), "uniform");
+    EXPECT_EQ(readValue<vector>(internal), vector(20, 0, 0));
+
+    // variables of enclosing dictionaries, also inside included files
+    const dictionary& bf = d.subDict("boundaryField");
+    Istream inlet = bf.subDict("inlet").lookup("value");
+    EXPECT_EQ(inlet.readWord(), "uniform");
+    EXPECT_EQ(readValue<vector>(inlet), vector(20, 0, 0));
+    Istream outlet = bf.subDict("outlet").lookup("value");
+    EXPECT_EQ(outlet.readWord(), "uniform");
+    EXPECT_EQ(readValue<vector>(outlet), vector(1e5, 0, 0));
+}
+
+TEST(dictionary, variablesTakeTheValueDefinedSoFar)
+{
+    const dictionary d = parseDict
+    (
+        "a 1;\n"
+        "b $a;\n"
+        "a 2;\n"
+        "c $a;\n"
+        "d $later;\n"
+        "later 5;\n"
+        "sub { a 7; e $a; f $c; }\n"
+    );
+    EXPECT_EQ(d.get<label>("b"), 1);
+    EXPECT_EQ(d.get<label>("c"), 2);
+    EXPECT_EQ(valueText(d, "d"), "$later");     // not yet defined: left alone
+    EXPECT_EQ(d.subDict("sub").get<label>("e"), 7);
+    EXPECT_EQ(d.subDict("sub").get<label>("f"), 2);
+}
+
+TEST(dictionary, aVariableInPlaceOfAnEntryCopiesADictionarysEntries)
+{
+    const dictionary d = parseDict
+    (
+        "wallDefaults { type fixedValue; value uniform 0; }\n"
+        "walls { $wallDefaults; value uniform 1; }\n"
+    );
+    EXPECT_EQ(d.subDict("walls").toc(), wordList({"type", "value"}));
+    EXPECT_EQ(d.subDict("walls").get<word>("type"), "fixedValue");
+    EXPECT_EQ(valueText(d.subDict("walls"), "value"), "uniform " + std::to_string(1.0));
+}
+
+TEST(dictionary, otherDirectivesAreReadPastToTheEndOfTheirLine)
+{
+    const dictionary d = parseDict
+    (
+        "#includeEtc \"caseDicts/setConstraintTypes\"\n"
+        "#inputMode merge\n"
+        "a 1;\n"
+        "#includeFunc streamlines(U) // a comment\n"
+        "b 2;"
+    );
+    EXPECT_EQ(d.toc(), wordList({"a", "b"}));
+}
+
+// Raw bytes of binary lists in dictionaries are skipped, whatever characters they resemble.
+TEST(dictionary, binaryListsInsideEntriesAreSkippedByteWise)
+{
+    const std::string scalars = bytesOf<double>({1.5, 0, 0});
+    std::string tricky = scalars;
+    tricky.replace(8, 8, ";}\")/*\n\"");      // the second value's bytes: ; } " ) / * newline "
+    const std::string labels = bytesOf<std::int32_t>({0x3B7D7D3B, 7});
+    const std::string flags{char(1), ';', char(0)};
+
+    const std::string text =
+        "value nonuniform List<scalar> " + binaryList(3, tricky) + ";\n"
+        "cells List<label> " + binaryList(2, labels) + "; flipMap List<bool> " + binaryList(3, flags) + ";\n"
+        "uniformValue List<scalar> 2{1.5};\n"
+        "names List<word> 2(a b);\n"
+        "after { x 1; }\n";
+    const dictionary d = parseDict(text, binaryFormat());
+    EXPECT_EQ(d.toc(), wordList({"value", "cells", "flipMap", "uniformValue", "names", "after"}));
+    EXPECT_EQ(d.subDict("after").get<label>("x"), 1);
+
+    Istream value = d.lookup("value");
+    EXPECT_TRUE(value.binary());
+    EXPECT_EQ(value.readWord(), "nonuniform");
+    EXPECT_EQ(value.readWord(), "List<scalar>");
+    const scalarList values = readList<scalar>(value);
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[0], 1.5);
+    EXPECT_EQ(std::memcmp(&values[1], tricky.data() + 8, 8), 0);
+
+    Istream cells = d.lookup("cells");
+    cells.readWord();
+    EXPECT_EQ(readList<label>(cells), labelList({0x3B7D7D3B, 7}));
+    Istream flipMap = d.lookup("flipMap");
+    flipMap.readWord();
+    EXPECT_EQ(readList<bool>(flipMap), boolList({true, true, false}));
+}
+
+TEST(dictionary, binaryFieldFromTheCaseWriter)
+{
+    scratchCase c(caseWriter::WriteOptions{caseWriter::Format::binary, false, false, true, true});
+    caseWriter::CaseWriter::Field f;
+    f.cls = "volVectorField";
+    f.name = "U";
+    f.nComp = 3;
+    f.internal = {1, 2, 3, 4, 5, 6};
+    f.boundary = {{"inlet", "fixedValue", true, false, {0.5, 0.25, 0.125}},
+                  {"outlet", "zeroGradient", false, false, {}}, {"frontAndBack", "empty", false, false, {}}};
+    c.writer().writeField("0", f);
+
+    Istream is(c.path("0/U"));
+    const dictionary header = readHeader(is);
+    EXPECT_EQ(is.format().labelBytes, 8);
+    EXPECT_EQ(is.format().scalarBytes, 4);
+    const dictionary d(is);
+
+    Istream internal = d.lookup("internalField");
+    EXPECT_EQ(internal.readWord(), "nonuniform");
+    EXPECT_EQ(internal.readWord(), "List<vector>");
+    EXPECT_EQ(readList<vector>(internal), List<vector>({vector(1, 2, 3), vector(4, 5, 6)}));
+    const dictionary& bf = d.subDict("boundaryField");
+    EXPECT_EQ(bf.toc(), wordList({"inlet", "outlet", "frontAndBack"}));
+    Istream inlet = bf.subDict("inlet").lookup("value");
+    inlet.readWord();
+    inlet.readWord();
+    EXPECT_EQ(readList<vector>(inlet), List<vector>({vector(0.5, 0.25, 0.125)}));
+}
+
+TEST(entryLists, countedAndUncountedListsOfNamedDictionaries)
+{
+    for (const std::string text :
+        {"2\n(\n    inlet { type patch; nFaces 2; }\n    walls { type wall; nFaces 4; }\n)\n",
+         "( inlet { type patch; nFaces 2; } walls { type wall; nFaces 4; } )"})
+    {
+        Istream is = textStream(text);
+        const List<entry> entries = readEntryList(is);
+        ASSERT_EQ(entries.size(), 2u) << text;
+        EXPECT_EQ(entries[0].keyword(), "inlet");
+        EXPECT_EQ(entries[1].keyword(), "walls");
+        EXPECT_EQ(entries[1].dict().get<word>("type"), "wall");
+        EXPECT_EQ(entries[1].dict().get<label>("nFaces"), 4);
+        EXPECT_TRUE(is.eof());
+    }
+}
+
+TEST(entryLists, binaryZonesFromTheCaseWriter)
+{
+    scratchCase c(caseWriter::WriteOptions{caseWriter::Format::binary});
+    c.writer().writeFaceZones({{"baffles", {3, 1, 2}, {true, false, true}}, {"none", {}, {}}});
+
+    Istream is(c.path("constant/polyMesh/faceZones"));
+    EXPECT_EQ(readHeader(is).get<word>("class"), "regIOobject");
+    const List<entry> zones = readEntryList(is);
+    ASSERT_EQ(zones.size(), 2u);
+    EXPECT_EQ(zones[0].keyword(), "baffles");
+    Istream labels = zones[0].dict().lookup("faceLabels");
+    EXPECT_EQ(labels.readWord(), "List<label>");
+    EXPECT_EQ(readList<label>(labels), labelList({3, 1, 2}));
+    Istream flips = zones[0].dict().lookup("flipMap");
+    flips.readWord();
+    EXPECT_EQ(readList<bool>(flips), boolList({true, false, true}));
+    EXPECT_EQ(zones[1].keyword(), "none");
+}
+
+} // namespace
