@@ -1,0 +1,208 @@
+// Patch-name labels: patch zones split at border edges, one label per zone at the mean of its
+// face centres.
+
+#include <cmath>
+
+#include "converterCase.h"
+
+#include "vtkAutoInit.h"
+#include "vtkCoordinate.h"
+#include "vtkPropCollection.h"
+#include "vtkRenderer.h"
+#include "vtkTextActor.h"
+#include "vtkTextProperty.h"
+
+// Text actors need a text renderer, which ParaView loads and a test must ask for.
+VTK_MODULE_INIT(vtkRenderingFreeType);
+
+using namespace meshTests;
+using Labels = std::vector<Vesk::label>;
+
+namespace
+{
+
+struct ZonesCase
+{
+    const char* what;
+    std::vector<Vesk::point> points;
+    std::vector<Labels> faces;
+    Labels zones;
+};
+
+const Vesk::point o(0, 0, 0), x1(1, 0, 0), xy(1, 1, 0), y1(0, 1, 0);
+
+//- The unit square in z=0 and a second quad on its edge x=1, its far edge at (dx, dz) from it.
+ZonesCase hinged(const char* what, double angle, const Labels& zones)
+{
+    const double dx = std::cos(angle), dz = std::sin(angle);
+    return
+    {
+        what,
+        {o, x1, xy, y1, Vesk::point(1 + dx, 0, dz), Vesk::point(1 + dx, 1, dz)},
+        {{0, 1, 2, 3}, {1, 4, 5, 2}},
+        zones
+    };
+}
+
+std::vector<ZonesCase> zonesCases()
+{
+    const double deg = M_PI/180;
+    return
+    {
+        hinged("flat", 0, {0, 0}),
+        // Face normals 30 and 150 degrees apart: |a.b| = 0.87, no border.
+        hinged("bent by 30 degrees", 30*deg, {0, 0}),
+        hinged("folded back to 30 degrees", 150*deg, {0, 0}),
+        hinged("at right angles", 90*deg, {0, 1}),
+        hinged("bent by 65 degrees", 65*deg, {0, 1}),
+        hinged("bent by 115 degrees", 115*deg, {0, 1}),
+        {
+            "three faces on one edge",
+            {o, x1, xy, y1, Vesk::point(2, 0, 0), Vesk::point(2, 1, 0),
+             Vesk::point(2, 0, 0.1), Vesk::point(2, 1, 0.1)},
+            {{0, 1, 2, 3}, {1, 4, 5, 2}, {1, 6, 7, 2}},
+            {0, 1, 2}
+        },
+        {
+            "zones numbered by their lowest face",
+            {o, x1, xy, y1, Vesk::point(2, 0, 0), Vesk::point(2, 1, 0),
+             Vesk::point(5, 0, 0), Vesk::point(6, 0, 0), Vesk::point(6, 1, 0)},
+            {{0, 1, 2, 3}, {6, 7, 8}, {1, 4, 5, 2}},
+            {0, 1, 0}
+        }
+    };
+}
+
+//- A box of 2x2x2 cells whose whole boundary is the patch "box", beside a pair of separate
+//  cubes whose bottoms are the patch "bottoms".
+caseWriter::Mesh boxAndCubes()
+{
+    caseWriter::MeshBuilder b;
+    b.addHexBlock(2, 2, 2, {0, 0, 0}, {2, 2, 2});
+    b.addHexBlock(1, 1, 1, {5, 0, 0}, {1, 1, 1});
+    b.addHexBlock(1, 1, 1, {8, 0, 0}, {1, 1, 1});
+    b.addPatch("box", "wall", [](const caseWriter::Point& c, const caseWriter::Point&) {
+        return c[0] < 3;
+    });
+    b.addPatch("bottoms", "wall", [](const caseWriter::Point&, const caseWriter::Point& n) {
+        return n[2] < -0.5;
+    });
+    b.setDefaultPatch("cubeSides", "wall");
+    return b.build();
+}
+
+//- The labels in the renderer: text and anchor.
+std::vector<std::pair<std::string, caseWriter::Point>> labelsIn(vtkRenderer* renderer)
+{
+    std::vector<std::pair<std::string, caseWriter::Point>> labels;
+    vtkPropCollection* props = renderer->GetViewProps();
+    props->InitTraversal();
+    while (vtkProp* prop = props->GetNextProp())
+    {
+        auto* text = vtkTextActor::SafeDownCast(prop);
+        if (text)
+        {
+            double* x = text->GetPositionCoordinate()->GetValue();
+            labels.push_back({text->GetInput(), {x[0], x[1], x[2]}});
+        }
+    }
+    return labels;
+}
+
+} // namespace
+
+
+TEST(PatchZones, FacesJoinAcrossEdgesThatAreNoBorder)
+{
+    for (const ZonesCase& zc : zonesCases())
+    {
+        const Vesk::pointField points(zc.points.begin(), zc.points.end());
+        Vesk::faceList faces;
+        for (const Labels& f : zc.faces)
+        {
+            faces.push_back(Vesk::face(Vesk::labelList(f.begin(), f.end())));
+        }
+        const Vesk::primitivePatch patch(std::move(faces), points);
+
+        Vesk::label nZones = -1;
+        const Vesk::labelList zones = Access::patchZones(patch, nZones);
+
+        EXPECT_EQ(toVector(zones), zc.zones) << zc.what;
+        EXPECT_EQ(nZones, *std::max_element(zc.zones.begin(), zc.zones.end()) + 1) << zc.what;
+    }
+}
+
+
+TEST(PatchNames, OneLabelPerZoneOfEachSelectedPatch)
+{
+    TempCase tc;
+    writeCase(tc, boxAndCubes());
+    Converter c(Converter::caseFile(tc));
+    c.enableRegions({"box - patch", "bottoms - patch"});
+    c.update();
+    vtkNew<vtkRenderer> renderer;
+
+    c->addPatchNames(renderer);
+
+    auto labels = labelsIn(renderer);
+    std::sort(labels.begin(), labels.end());
+    const std::vector<std::pair<std::string, caseWriter::Point>> expected
+    {
+        {"bottoms", {5.5, 0.5, 0}}, {"bottoms", {8.5, 0.5, 0}},
+        {"box", {0, 1, 1}}, {"box", {1, 0, 1}}, {"box", {1, 1, 0}},
+        {"box", {1, 1, 2}}, {"box", {1, 2, 1}}, {"box", {2, 1, 1}}
+    };
+    ASSERT_EQ(labels.size(), expected.size());
+    for (std::size_t i = 0; i < labels.size(); ++i)
+    {
+        EXPECT_EQ(labels[i].first, expected[i].first);
+        expectNear(labels[i].second, expected[i].second);
+    }
+    EXPECT_EQ(Access::patchTextActors(*c).size(), expected.size());
+
+    // Boundary order: the box's labels first.
+    vtkTextActor* first = Access::patchTextActors(*c)[0];
+    EXPECT_STREQ(first->GetInput(), "box");
+    EXPECT_EQ(first->GetPositionCoordinate()->GetCoordinateSystem(), VTK_WORLD);
+    vtkTextProperty* tprop = first->GetTextProperty();
+    EXPECT_EQ(tprop->GetFontFamily(), VTK_ARIAL);
+    EXPECT_EQ(tprop->GetBold(), 0);
+    EXPECT_EQ(tprop->GetShadow(), 0);
+    EXPECT_EQ(tprop->GetLineSpacing(), 1.0);
+    EXPECT_EQ(tprop->GetFontSize(), 12);
+    EXPECT_EQ(tprop->GetJustification(), VTK_TEXT_CENTERED);
+    const double* colour = tprop->GetColor();
+    EXPECT_EQ(std::vector<double>(colour, colour + 3), (std::vector<double>{1, 0, 0}));
+}
+
+
+TEST(PatchNames, LabelsFollowTheSelectionAndAreRemoved)
+{
+    TempCase tc;
+    writeCase(tc, boxAndCubes());
+    Converter c(Converter::caseFile(tc));
+    vtkNew<vtkRenderer> renderer;
+
+    // Without a mesh there is nothing to label.
+    c.enableRegions({"box - patch"});
+    c->addPatchNames(renderer);
+    EXPECT_TRUE(labelsIn(renderer).empty());
+
+    c.update();
+    c->addPatchNames(renderer);
+    EXPECT_EQ(labelsIn(renderer).size(), 6u);
+
+    // Replaced, not added to.
+    c.reader()->GetRegionSelection()->DisableArray("box - patch");
+    c.enableRegions({"bottoms - patch"});
+    c->addPatchNames(renderer);
+    EXPECT_EQ(labelsIn(renderer).size(), 2u);
+
+    c->removePatchNames(renderer);
+    EXPECT_TRUE(labelsIn(renderer).empty());
+    EXPECT_TRUE(Access::patchTextActors(*c).empty());
+
+    c.reader()->GetRegionSelection()->DisableAllArrays();
+    c->addPatchNames(renderer);
+    EXPECT_TRUE(labelsIn(renderer).empty());
+}
