@@ -58,8 +58,42 @@ Istream openMeshFile
     return is;
 }
 
-//- Offsets (one per face and one past the end) into the concatenated point labels.
-faceList readCompactFaces(Istream& is)
+[[noreturn]] void faceSizeError(const fileName& file, std::size_t facei, std::size_t size)
+{
+    meshError
+    (
+        file,
+        "face " + std::to_string(facei) + " has " + std::to_string(size)
+      + " points; a face needs at least 3"
+    );
+}
+
+[[noreturn]] void facePointError(const fileName& file, std::size_t facei, label p, label nPoints)
+{
+    meshError
+    (
+        file,
+        "face " + std::to_string(facei) + " uses point " + std::to_string(p) + ", but there are "
+      + std::to_string(nPoints) + " points"
+    );
+}
+
+void checkFaces(const faceList& faces, label nPoints, const fileName& file)
+{
+    for (std::size_t facei = 0; facei < faces.size(); ++facei)
+    {
+        const face& f = faces[facei];
+        if (f.size() < 3) faceSizeError(file, facei, f.size());
+        for (const label p : f)
+        {
+            if (outOfRange(p, nPoints)) facePointError(file, facei, p, nPoints);
+        }
+    }
+}
+
+//- Offsets (one per face and one past the end) into the concatenated point labels. Checked on
+//  these flat lists, which is faster than face by face.
+faceList readCompactFaces(Istream& is, label nPoints)
 {
     const labelList offsets = readList<label>(is);
     const labelList labels = readList<label>(is);
@@ -73,6 +107,10 @@ faceList readCompactFaces(Istream& is)
         {
             is.fatal("face offsets are not ascending at face " + std::to_string(i - 1));
         }
+        if (offsets[i] - offsets[i - 1] < 3)
+        {
+            faceSizeError(is.name(), i - 1, std::size_t(offsets[i] - offsets[i - 1]));
+        }
     }
     if (offsets.back() != label(labels.size()))
     {
@@ -81,6 +119,16 @@ faceList readCompactFaces(Istream& is)
             "face offsets end at " + std::to_string(offsets.back()) + ", but there are "
           + std::to_string(labels.size()) + " point labels"
         );
+    }
+    const auto bad = std::find_if
+    (
+        labels.begin(), labels.end(), [&](label p) { return outOfRange(p, nPoints); }
+    );
+    if (bad != labels.end())
+    {
+        const auto facei = std::upper_bound(offsets.begin(), offsets.end(), bad - labels.begin())
+          - offsets.begin() - 1;
+        facePointError(is.name(), std::size_t(facei), *bad, nPoints);
     }
 
     faceList faces;
@@ -92,45 +140,18 @@ faceList readCompactFaces(Istream& is)
     return faces;
 }
 
-faceList readFaces(Istream& is, const word& headerClass)
+//- The faces of a faces file, checked against the number of points.
+faceList readFaces(Istream& is, const word& headerClass, label nPoints)
 {
     // Binary files hold faceList in its compact form whatever the class says.
-    if (headerClass == "faceCompactList" || is.binary()) return readCompactFaces(is);
+    if (headerClass == "faceCompactList" || is.binary()) return readCompactFaces(is, nPoints);
 
     List<labelList> lists = readList<labelList>(is);
     faceList faces;
     faces.reserve(lists.size());
     for (labelList& l : lists) faces.emplace_back(std::move(l));
+    checkFaces(faces, nPoints, is.name());
     return faces;
-}
-
-void checkFaces(const faceList& faces, label nPoints, const fileName& file)
-{
-    for (std::size_t facei = 0; facei < faces.size(); ++facei)
-    {
-        const face& f = faces[facei];
-        if (f.size() < 3)
-        {
-            meshError
-            (
-                file,
-                "face " + std::to_string(facei) + " has " + std::to_string(f.size())
-              + " points; a face needs at least 3"
-            );
-        }
-        for (const label p : f)
-        {
-            if (outOfRange(p, nPoints))
-            {
-                meshError
-                (
-                    file,
-                    "face " + std::to_string(facei) + " uses point " + std::to_string(p)
-                  + ", but there are " + std::to_string(nPoints) + " points"
-                );
-            }
-        }
-    }
 }
 
 //- The largest cell label; negative labels are errors.
@@ -307,7 +328,8 @@ polyMesh::polyMesh
     facesInstance_(io.instance())
 {
     const fileName name = io.objectPath();
-    setAddressing(patches, {name, name, name, name});
+    checkFaces(faces_, nPoints(), name);
+    setAddressing(patches, {name, name, name});
 }
 
 
@@ -343,8 +365,7 @@ List<polyMesh::patchInfo> polyMesh::readMesh(sourceFiles& files)
         (
             *this, facesInstance_, "faces", {"faceList", "faceCompactList"}, headerClass
         );
-        faces_ = readFaces(is, headerClass);
-        files.faces = is.name();
+        faces_ = readFaces(is, headerClass, nPoints());
     }
 
     const auto readLabels = [&](const word& name, fileName& file)
@@ -383,8 +404,6 @@ List<polyMesh::patchInfo> polyMesh::readMesh(sourceFiles& files)
 
 void polyMesh::setAddressing(const List<patchInfo>& patches, const sourceFiles& files)
 {
-    checkFaces(faces_, nPoints(), files.faces);
-
     if (owner_.size() != faces_.size())
     {
         meshError
@@ -418,7 +437,7 @@ void polyMesh::setAddressing(const List<patchInfo>& patches, const sourceFiles& 
           + std::to_string(owner_.size() + neighbour_.size()) + " cells that the faces can bound"
         );
     }
-    std::vector<bool> hasFace(nCells_);
+    std::vector<char> hasFace(nCells_, false);
     for (const label c : owner_) hasFace[c] = true;
     for (const label c : neighbour_) hasFace[c] = true;
     const auto faceless = std::find(hasFace.begin(), hasFace.end(), false);

@@ -74,11 +74,12 @@ public:
 
 private:
     //- The files that errors in the mesh's parts are reported against.
-    struct sourceFiles { fileName faces, owner, neighbour, boundary; };
+    struct sourceFiles { fileName owner, neighbour, boundary; };
 
-    //- Reads points, faces, owner and neighbour; returns the patches of the boundary file.
+    //- Reads points, faces (checking them), owner and neighbour; returns the patches of the
+    //  boundary file.
     List<patchInfo> readMesh(sourceFiles& files);
-    //- Checks faces, owner, neighbour and patches, counts the cells and makes the patches.
+    //- Checks owner, neighbour and patches, counts the cells and makes the patches.
     void setAddressing(const List<patchInfo>& patches, const sourceFiles& files);
     void readZones();
     void calcFaceGeometry() const;
