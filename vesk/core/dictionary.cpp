@@ -111,7 +111,7 @@ bool dictionaryReader::readEntries
         if (is.peekPunct('{'))
         {
             is.readPunct('{');
-            e.line_ = is.lineNumber();
+            e.line_ = key.line_;
             auto sub = std::make_shared<dictionary>();
             sub->name_ = is.name();
             if (!readEntries(is, *sub, &here, includeDepth))
