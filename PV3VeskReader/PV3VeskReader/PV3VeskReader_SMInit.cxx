@@ -29,8 +29,7 @@ int PV3VeskReader_SM_NewInstance
     {
         return 0;
     }
-    vtkObjectBase* reader = vtkPV3VeskReaderClientServerNewCommand(nullptr);
-    interp->NewInstance(reader, id);
-    reader->Delete();
+    // The interpreter takes over the creation reference; its Delete command releases it.
+    interp->NewInstance(vtkPV3VeskReaderClientServerNewCommand(nullptr), id);
     return 1;
 }

@@ -1,0 +1,470 @@
+// The reader's information and data passes: converter creation, published times, the requested
+// time, the "Update GUI" cycle, the patch-name label step and the containment of case errors.
+
+#include "readerFixture.h"
+#include "vtkPV3VeskReaderViews.h"
+
+#include "vtkPV3Vesk.h"
+
+#include "vtkCellData.h"
+#include "vtkCompositeDataSet.h"
+#include "vtkDataArray.h"
+#include "vtkDataArraySelection.h"
+#include "vtkDataSet.h"
+#include "vtkExecutive.h"
+#include "vtkNew.h"
+#include "vtkPropCollection.h"
+#include "vtkRenderer.h"
+#include "vtkStreamingDemandDrivenPipeline.h"
+
+#include <fstream>
+
+namespace readerTests
+{
+namespace
+{
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    {
+        ++n;
+    }
+    return n;
+}
+
+std::vector<std::string> entries(vtkDataArraySelection* selection)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < selection->GetNumberOfArrays(); ++i)
+    {
+        names.push_back(selection->GetArrayName(i));
+    }
+    return names;
+}
+
+bool hasEntry(vtkDataArraySelection* selection, const std::string& name)
+{
+    return selection->ArrayExists(name.c_str()) != 0;
+}
+
+// The data set of the given name in the given top-level block, or null.
+vtkDataSet* dataSetIn(vtkMultiBlockDataSet* output, unsigned blockNo, const std::string& name)
+{
+    if (blockNo >= output->GetNumberOfBlocks())
+    {
+        return nullptr;
+    }
+    auto* block = vtkMultiBlockDataSet::SafeDownCast(output->GetBlock(blockNo));
+    for (unsigned i = 0; block && i < block->GetNumberOfBlocks(); ++i)
+    {
+        vtkInformation* meta = block->GetMetaData(i);
+        if (meta && meta->Has(vtkCompositeDataSet::NAME()) && name == meta->Get(vtkCompositeDataSet::NAME()))
+        {
+            return vtkDataSet::SafeDownCast(block->GetBlock(i));
+        }
+    }
+    return nullptr;
+}
+
+// The value of p in the first cell of the internal mesh, or -1 without one.
+double firstCellP(vtkMultiBlockDataSet* output)
+{
+    vtkDataSet* mesh = dataSetIn(output, 0, "internalMesh");
+    vtkDataArray* p = mesh ? mesh->GetCellData()->GetArray("p") : nullptr;
+    return p && p->GetNumberOfTuples() > 0 ? p->GetComponent(0, 0) : -1;
+}
+
+vtkSmartPointer<PassReader> readerOn(const std::string& caseDir)
+{
+    auto reader = vtkSmartPointer<PassReader>::New();
+    reader->SetFileName(caseFile(caseDir).c_str());
+    return reader;
+}
+
+TEST(Passes, withoutFileNameFailWithTheirErrorAndCreateNoConverter)
+{
+    auto reader = vtkSmartPointer<PassReader>::New();
+    OutputVector out;
+    CapturedReports reports;
+    EXPECT_EQ(out.information(reader), 0);
+    EXPECT_EQ(out.data(reader), 0);
+    EXPECT_EQ(occurrences(reports.text(), "FileName has to be specified!"), 2u) << reports.text();
+    EXPECT_FALSE(out.info()->Has(vtkStreamingDemandDrivenPipeline::TIME_STEPS()));
+
+    // The first pass with a name is the one that creates the converter.
+    TempDir dir("noFileName");
+    writeBoxCase(dir.str(), {"0"});
+    reader->SetFileName(caseFile(dir.str()).c_str());
+    reader->DebugOn();
+    EXPECT_EQ(out.information(reader), 1);
+    EXPECT_EQ(out.information(reader), 1);
+    reader->DebugOff();
+    EXPECT_EQ(occurrences(reports.text(), "RequestInformation: creating veskData_"), 1u);
+    EXPECT_EQ(occurrences(reports.text(), "RequestInformation: updating information"), 1u);
+}
+
+struct TimesCase
+{
+    const char* name;
+    std::vector<std::string> dirs;
+    std::vector<double> steps;
+};
+
+class PublishedTimes : public testing::TestWithParam<TimesCase> {};
+
+TEST_P(PublishedTimes, areTheCasesTimesWithTheirRange)
+{
+    const TimesCase& c = GetParam();
+    TempDir dir(std::string("times_") + c.name);
+    writeBoxCase(dir.str(), c.dirs);
+    auto reader = readerOn(dir.str());
+    OutputVector out;
+    ASSERT_EQ(out.information(reader), 1);
+
+    vtkInformation* info = out.info();
+    ASSERT_TRUE(info->Has(vtkStreamingDemandDrivenPipeline::TIME_STEPS()))
+        << "an empty list is published too";
+    const int n = info->Length(vtkStreamingDemandDrivenPipeline::TIME_STEPS());
+    const double* steps = info->Get(vtkStreamingDemandDrivenPipeline::TIME_STEPS());
+    EXPECT_EQ(std::vector<double>(steps, steps + n), c.steps);
+
+    if (c.steps.empty())
+    {
+        EXPECT_FALSE(info->Has(vtkStreamingDemandDrivenPipeline::TIME_RANGE()));
+    }
+    else
+    {
+        ASSERT_TRUE(info->Has(vtkStreamingDemandDrivenPipeline::TIME_RANGE()));
+        const double* range = info->Get(vtkStreamingDemandDrivenPipeline::TIME_RANGE());
+        EXPECT_EQ(range[0], c.steps.front());
+        EXPECT_EQ(range[1], c.steps.back());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P
+(
+    Reader,
+    PublishedTimes,
+    testing::Values
+    (
+        TimesCase{"three", {"0", "0.5", "1"}, {0, 0.5, 1}},
+        TimesCase{"one", {"2"}, {2}},
+        TimesCase{"none", {}, {}}
+    ),
+    [](const testing::TestParamInfo<TimesCase>& info) { return std::string(info.param.name); }
+);
+
+TEST(Passes, aRangeFromAnEarlierScanGoesWithItsTimes)
+{
+    TempDir dir("rangeGoes");
+    writeBoxCase(dir.str(), {"1"});
+    auto reader = readerOn(dir.str());
+    OutputVector out;
+    ASSERT_EQ(out.information(reader), 1);
+    ASSERT_TRUE(out.info()->Has(vtkStreamingDemandDrivenPipeline::TIME_RANGE()));
+
+    reader->GetTimeSelection()->DisableAllArrays();
+    ASSERT_EQ(out.information(reader), 1);
+    EXPECT_EQ(out.info()->Length(vtkStreamingDemandDrivenPipeline::TIME_STEPS()), 0);
+    EXPECT_FALSE(out.info()->Has(vtkStreamingDemandDrivenPipeline::TIME_RANGE()));
+}
+
+TEST(Passes, theRequestedTimeChoosesTheTimeThatIsRead)
+{
+    TempDir dir("requestedTime");
+    writeBoxCase(dir.str(), {"0", "1"});
+    vtkNew<vtkPV3VeskReader> reader;
+    reader->SetFileName(caseFile(dir.str()).c_str());
+    reader->UpdateInformation();
+    reader->GetRegionSelection()->EnableArray("internalMesh");
+    reader->GetVolFieldSelection()->EnableArray("p");
+
+    for (const auto& [time, p] : std::vector<std::pair<double, double>>{{1, 2}, {0, 1}, {0.9, 2}})
+    {
+        SCOPED_TRACE(time);
+        reader->UpdateTimeStep(time);
+        EXPECT_EQ(firstCellP(reader->GetOutput()), p);
+    }
+}
+
+TEST(Passes, withoutARequestedTimeTheTimeStaysWhereItIs)
+{
+    TempDir dir("noRequestedTime");
+    writeBoxCase(dir.str(), {"0", "1"});
+    auto reader = readerOn(dir.str());
+    OutputVector out;
+    ASSERT_EQ(out.information(reader), 1);
+    reader->GetRegionSelection()->EnableArray("internalMesh");
+    reader->GetVolFieldSelection()->EnableArray("p");
+
+    out.info()->Set(vtkStreamingDemandDrivenPipeline::UPDATE_TIME_STEP(), 1.0);
+    ASSERT_EQ(out.data(reader), 1);
+    EXPECT_EQ(firstCellP(out.output()), 2);
+
+    out.info()->Remove(vtkStreamingDemandDrivenPipeline::UPDATE_TIME_STEP());
+    out.output()->Initialize();
+    ASSERT_EQ(out.data(reader), 1);
+    EXPECT_EQ(firstCellP(out.output()), 2);
+}
+
+TEST(Passes, theConvertersDebugSwitchPrintsTheTimesAndTheRequest)
+{
+    TempDir dir("debugSwitch");
+    writeBoxCase(dir.str(), {"0", "1"});
+    auto reader = readerOn(dir.str());
+    OutputVector out;
+    out.info()->Set(vtkStreamingDemandDrivenPipeline::UPDATE_TIME_STEP(), 1.0);
+
+    const int debug = Vesk::vtkPV3Vesk::debug;
+    Vesk::vtkPV3Vesk::debug = 1;
+    testing::internal::CaptureStdout();
+    const int informed = out.information(reader);
+    const int converted = out.data(reader);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    Vesk::vtkPV3Vesk::debug = debug;
+
+    EXPECT_EQ(informed, 1);
+    EXPECT_EQ(converted, 1);
+    for (const char* part :
+         {"REQUEST_INFORMATION\n", "requestInfo with 1 items:\n", "nTimeSteps 2\n",
+          "timeRange 0 to 1\n", "step[0] = 0\n", "step[1] = 1\n", "requestData with 1 items\n",
+          "Has UPDATE_TIME_STEPS\n", "output->GetNumberOfBlocks() = 0\n"})
+    {
+        EXPECT_NE(printed.find(part), std::string::npos) << part;
+    }
+}
+
+TEST(Passes, aToggledUpdateGUIRefreshesTheListsButKeepsTheOutput)
+{
+    TempDir dir("updateGUI");
+    writeBoxCase(dir.str(), {"0"});
+    auto reader = readerOn(dir.str());
+    OutputVector out;
+
+    // ParaView pushes its default 0 while the last pass's value is still 1: the output has no
+    // blocks yet, so the first data pass converts all the same.
+    reader->SetUpdateGUI(0);
+    ASSERT_EQ(out.information(reader), 1);
+    reader->GetRegionSelection()->EnableArray("internalMesh");
+    ASSERT_EQ(out.data(reader), 1);
+    ASSERT_NE(dataSetIn(out.output(), 0, "internalMesh"), nullptr);
+
+    // A field that appears on disk shows in the list of the toggled pass; the output stays.
+    caseWriter::CaseWriter w(dir.str());
+    const caseWriter::Mesh mesh = caseWriter::hexBox(2, 2, 2);
+    std::vector<caseWriter::CaseWriter::PatchValue> boundary;
+    for (const caseWriter::Patch& patch : mesh.patches)
+    {
+        boundary.push_back({patch.name, "zeroGradient", false, false, {}});
+    }
+    w.writeField("0", {"volScalarField", "T", 1, true, {300}, boundary});
+    reader->GetRegionSelection()->EnableArray("xMin - patch");
+
+    reader->SetUpdateGUI(1);
+    ASSERT_EQ(out.information(reader), 1);
+    EXPECT_TRUE(hasEntry(reader->GetVolFieldSelection(), "T"));
+    ASSERT_EQ(out.data(reader), 1);
+    EXPECT_NE(dataSetIn(out.output(), 0, "internalMesh"), nullptr);
+    EXPECT_EQ(dataSetIn(out.output(), 1, "xMin:patch"), nullptr) << "converted on a toggled pass";
+
+    ASSERT_EQ(out.data(reader), 1);
+    EXPECT_NE(dataSetIn(out.output(), 1, "xMin:patch"), nullptr) << "the next pass converts again";
+}
+
+// A render view of its own for the label step: the reader's view walk finds this renderer.
+class LabelledView : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        renderer = vtkRenderer::New();
+        vtkPV3VeskReaderSetRenderViews([] { return std::vector<vtkRenderer*>{renderer}; });
+    }
+    void TearDown() override
+    {
+        vtkPV3VeskReaderSetRenderViews(nullptr);
+        renderer->Delete();
+        renderer = nullptr;
+    }
+
+    int labels() const { return renderer->GetViewProps()->GetNumberOfItems(); }
+
+    static vtkRenderer* renderer;
+};
+
+vtkRenderer* LabelledView::renderer = nullptr;
+
+TEST_F(LabelledView, onlyShowPatchNamesOneShowsTheLabels)
+{
+    TempDir dir("labels");
+    writeBoxCase(dir.str(), {"0"});
+    auto reader = readerOn(dir.str());
+    OutputVector out;
+    ASSERT_EQ(out.information(reader), 1);
+    reader->GetRegionSelection()->EnableArray("xMin - patch");
+
+    for (const auto& [showPatchNames, shown] :
+         std::vector<std::pair<int, bool>>{{1, true}, {2, false}, {1, true}, {0, false}})
+    {
+        SCOPED_TRACE(showPatchNames);
+        reader->SetShowPatchNames(showPatchNames);
+        ASSERT_EQ(out.data(reader), 1);
+        EXPECT_EQ(labels() > 0, shown);
+    }
+}
+
+TEST_F(LabelledView, aToggledUpdateGUILeavesTheLabelsAlone)
+{
+    TempDir dir("labelsToggled");
+    writeBoxCase(dir.str(), {"0"});
+    auto reader = readerOn(dir.str());
+    OutputVector out;
+    ASSERT_EQ(out.information(reader), 1);
+    reader->GetRegionSelection()->EnableArray("xMin - patch");
+    reader->SetShowPatchNames(1);
+    ASSERT_EQ(out.data(reader), 1);
+    ASSERT_GT(labels(), 0);
+
+    reader->SetShowPatchNames(0);
+    reader->SetUpdateGUI(0);
+    ASSERT_EQ(out.data(reader), 1);
+    EXPECT_GT(labels(), 0);
+
+    ASSERT_EQ(out.data(reader), 1);
+    EXPECT_EQ(labels(), 0);
+}
+
+struct SwitchOnCase
+{
+    const char* name;
+    void (vtkPV3VeskReader::*set)(int);
+    const char* entry;
+};
+
+class SwitchesOn : public testing::TestWithParam<SwitchOnCase> {};
+
+TEST_P(SwitchesOn, countAnyNonzeroValueAsOn)
+{
+    const SwitchOnCase& c = GetParam();
+    TempDir dir(std::string("switchOn_") + c.name);
+    writeBoxCase(dir.str(), {"0"});
+    caseWriter::CaseWriter w(dir.str());
+    w.writeSet("cellSet", "block", {0, 1});
+    w.writeCellZones({{"zone", {2, 3}, {}}});
+
+    auto reader = readerOn(dir.str());
+    OutputVector out;
+    for (const auto& [value, listed] : std::vector<std::pair<int, bool>>{{0, false}, {2, true}})
+    {
+        SCOPED_TRACE(value);
+        ((*reader).*c.set)(value);
+        ASSERT_EQ(out.information(reader), 1);
+        EXPECT_EQ(hasEntry(reader->GetRegionSelection(), c.entry), listed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P
+(
+    Reader,
+    SwitchesOn,
+    testing::Values
+    (
+        SwitchOnCase{"IncludeSets", &vtkPV3VeskReader::SetIncludeSets, "block - cellSet"},
+        SwitchOnCase{"IncludeZones", &vtkPV3VeskReader::SetIncludeZones, "zone - cellZone"}
+    ),
+    [](const testing::TestParamInfo<SwitchOnCase>& info) { return std::string(info.param.name); }
+);
+
+TEST(Passes, aLaterFileNameKeepsTheConverterOfTheFirst)
+{
+    TempDir first("firstCase");
+    TempDir second("secondCase");
+    writeBoxCase(first.str(), {"0"});
+    caseWriter::CaseWriter w(second.str());
+    w.writeControlDict();
+    w.writeMesh(caseWriter::mixedCellMesh());
+
+    auto reader = readerOn(first.str());
+    OutputVector out;
+    ASSERT_EQ(out.information(reader), 1);
+    const std::vector<std::string> firstEntries = entries(reader->GetRegionSelection());
+    ASSERT_TRUE(hasEntry(reader->GetRegionSelection(), "xMin - patch"));
+
+    const vtkMTimeType mtime = reader->GetMTime();
+    reader->SetFileName(caseFile(second.str()).c_str());
+    EXPECT_GT(reader->GetMTime(), mtime);
+    ASSERT_EQ(out.information(reader), 1);
+    EXPECT_EQ(entries(reader->GetRegionSelection()), firstEntries);
+    EXPECT_FALSE(hasEntry(reader->GetRegionSelection(), "walls - patch"));
+}
+
+struct BrokenCase
+{
+    const char* name;
+    const char* file;
+    const char* cls;
+    // The information pass reads the patch list, the data pass the mesh.
+    bool informationFails;
+};
+
+class BrokenMesh : public testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenMesh, failsThePassWithTheErrorAndARepairedCaseReadsAgain)
+{
+    const BrokenCase& c = GetParam();
+    TempDir dir(std::string("broken_") + c.name);
+    const caseWriter::Mesh mesh = writeBoxCase(dir.str(), {"0"});
+    caseWriter::CaseWriter w(dir.str());
+    w.writeRaw(std::string("constant/polyMesh/") + c.file, c.cls, "3\n(\n(0 0 0)\n(1 0");
+
+    vtkNew<vtkPV3VeskReader> reader;
+    reader->SetFileName(caseFile(dir.str()).c_str());
+    CapturedReports reports;
+    EXPECT_EQ(reader->GetExecutive()->UpdateInformation(), c.informationFails ? 0 : 1);
+    reader->GetRegionSelection()->EnableArray("internalMesh");
+    EXPECT_EQ(reader->GetExecutive()->Update(), 0);
+    EXPECT_TRUE(reports.contains("polyMesh/" + std::string(c.file))) << reports.text();
+
+    w.writeMesh(mesh);
+    reader->Modified();
+    reader->GetExecutive()->UpdateInformation();
+    reader->GetRegionSelection()->EnableArray("internalMesh");
+    ASSERT_EQ(reader->GetExecutive()->Update(), 1) << reports.text();
+    vtkDataSet* internalMesh = dataSetIn(reader->GetOutput(), 0, "internalMesh");
+    ASSERT_NE(internalMesh, nullptr);
+    EXPECT_EQ(internalMesh->GetNumberOfCells(), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P
+(
+    Reader,
+    BrokenMesh,
+    testing::Values
+    (
+        BrokenCase{"boundary", "boundary", "polyBoundaryMesh", true},
+        BrokenCase{"points", "points", "vectorField", false}
+    ),
+    [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); }
+);
+
+TEST(Passes, aCaseWithoutControlDictFailsTheInformationPassUntilItHasOne)
+{
+    TempDir dir("noControlDict");
+    writeBoxCase(dir.str(), {"0"});
+    std::filesystem::remove(dir / "system/controlDict");
+
+    auto reader = readerOn(dir.str());
+    OutputVector out;
+    CapturedReports reports;
+    EXPECT_EQ(out.information(reader), 0);
+    EXPECT_TRUE(reports.contains("controlDict")) << reports.text();
+
+    caseWriter::CaseWriter(dir.str()).writeControlDict();
+    EXPECT_EQ(out.information(reader), 1);
+    EXPECT_TRUE(hasEntry(reader->GetRegionSelection(), "internalMesh"));
+}
+
+} // namespace
+} // namespace readerTests

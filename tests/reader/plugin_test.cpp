@@ -1,0 +1,622 @@
+// The plugin glue: the command function driven with client-server messages, its call log, the
+// interpreter registration, the object factory, the proxy definition and the plugin instance.
+
+#include "readerFixture.h"
+
+#include "PV3VeskReader_SM.h"
+#include "vtkSMPV3VeskReader_SMInstantiator.h"
+
+#include "vtkClientServerInterpreter.h"
+#include "vtkClientServerInterpreterInitializer.h"
+#include "vtkClientServerStream.h"
+#include "vtkDataArraySelection.h"
+#include "vtkObjectFactory.h"
+#include "vtkPVPlugin.h"
+#include "vtkPVServerManagerPluginInterface.h"
+#include "vtkPVXMLElement.h"
+#include "vtkPVXMLParser.h"
+#include "vtkPolyData.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+extern "C" vtkPVPlugin* pv_plugin_instance();
+
+namespace readerTests
+{
+namespace
+{
+
+using Stream = vtkClientServerStream;
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Sets (or with null, removes) an environment variable for the life of the object.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const char* value)
+    : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+        {
+            old_ = old;
+            hadOld_ = true;
+        }
+        if (value)
+        {
+            setenv(name, value, 1);
+        }
+        else
+        {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv()
+    {
+        if (hadOld_)
+        {
+            setenv(name_, old_.c_str(), 1);
+        }
+        else
+        {
+            unsetenv(name_);
+        }
+    }
+
+    ScopedEnv(const ScopedEnv&) = delete;
+    void operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::string old_;
+    bool hadOld_ = false;
+};
+
+// The tests' commands log into the test directory, never into the user's log.
+class CallLogInTestDir : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        setenv("VESK_READER_CALL_LOG", (testing::TempDir() + "readerTests_calls.log").c_str(), 1);
+    }
+};
+
+[[maybe_unused]] testing::Environment* const callLogInTestDir =
+    testing::AddGlobalTestEnvironment(new CallLogInTestDir);
+
+// A message as ParaView sends it: target, method, then the method's arguments.
+template<class... Args>
+Stream message(vtkObjectBase* target, const char* method, Args... args)
+{
+    Stream msg;
+    msg << Stream::Invoke << target << method;
+    ((msg << args), ...);
+    msg << Stream::End;
+    return msg;
+}
+
+// Runs the command function on the message; result holds whatever it wrote.
+struct Command
+{
+    explicit Command(const Stream& msg)
+    {
+        const char* method = nullptr;
+        msg.GetArgument(0, 1, &method);
+        vtkObjectBase* target = nullptr;
+        msg.GetArgument(0, 0, &target);
+        status = vtkPV3VeskReaderCommand(interp, target, method, msg, result, nullptr);
+    }
+
+    bool replied() const
+    {
+        return result.GetNumberOfMessages() == 1 && result.GetCommand(0) == Stream::Reply
+            && result.GetNumberOfArguments(0) == 1;
+    }
+    template<class T>
+    T reply() const
+    {
+        EXPECT_TRUE(replied());
+        T value{};
+        EXPECT_TRUE(result.GetArgument(0, 0, &value));
+        return value;
+    }
+    std::string errorText() const
+    {
+        const char* text = nullptr;
+        if (result.GetNumberOfMessages() != 1 || result.GetCommand(0) != Stream::Error
+         || !result.GetArgument(0, 0, &text) || !text)
+        {
+            return "(no error)";
+        }
+        return text;
+    }
+
+    vtkNew<vtkClientServerInterpreter> interp;
+    Stream result;
+    int status = 0;
+};
+
+vtkSmartPointer<vtkPV3VeskReader> newReader()
+{
+    return vtkSmartPointer<vtkPV3VeskReader>::Take(vtkPV3VeskReader::New());
+}
+
+std::string notFound(const std::string& method)
+{
+    return "Object type: vtkPV3VeskReader, could not find requested method: \"" + method
+        + "\"\nor the method was called with incorrect arguments.\n";
+}
+
+TEST(Command, createsAndNamesReaders)
+{
+    auto reader = newReader();
+
+    Command created(message(reader, "New"));
+    EXPECT_EQ(created.status, 1);
+    auto fresh = vtkSmartPointer<vtkObjectBase>::Take(created.reply<vtkObjectBase*>());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh.Get(), reader.Get());
+    EXPECT_STREQ(fresh->GetClassName(), "vtkPV3VeskReader");
+
+    Command instance(message(reader, "NewInstance"));
+    auto other = vtkSmartPointer<vtkObjectBase>::Take(instance.reply<vtkObjectBase*>());
+    ASSERT_NE(other, nullptr);
+    EXPECT_STREQ(other->GetClassName(), "vtkPV3VeskReader");
+
+    EXPECT_STREQ(Command(message(reader, "GetClassName")).reply<const char*>(), "vtkPV3VeskReader");
+    EXPECT_EQ(Command(message(reader, "IsA", "vtkAlgorithm")).reply<int>(), 1);
+    EXPECT_EQ(Command(message(reader, "IsA", "vtkPolyData")).reply<int>(), 0);
+
+    vtkNew<vtkPolyData> polyData;
+    EXPECT_EQ(Command(message(reader, "SafeDownCast", static_cast<vtkObjectBase*>(reader)))
+        .reply<vtkObjectBase*>(), reader.Get());
+    EXPECT_EQ(Command(message(reader, "SafeDownCast", static_cast<vtkObjectBase*>(polyData)))
+        .reply<vtkObjectBase*>(), nullptr);
+}
+
+TEST(Command, canReadFileSucceedsWithoutAReply)
+{
+    auto reader = newReader();
+    Command c(message(reader, "CanReadFile"));
+    EXPECT_EQ(c.status, 1);
+    EXPECT_EQ(c.result.GetNumberOfMessages(), 0);
+}
+
+TEST(Command, setsAndGetsTheFileName)
+{
+    auto reader = newReader();
+    Command set(message(reader, "SetFileName", "/case/case.vesk"));
+    EXPECT_EQ(set.status, 1);
+    EXPECT_EQ(set.result.GetNumberOfMessages(), 0);
+    EXPECT_STREQ(reader->GetFileName(), "/case/case.vesk");
+    EXPECT_STREQ(Command(message(reader, "GetFileName")).reply<const char*>(), "/case/case.vesk");
+}
+
+TEST(Command, takesTheTimeStepRangeAsTwoIntsOrAsAnArray)
+{
+    auto reader = newReader();
+    Command pair(message(reader, "SetTimeStepRange", 2, 5));
+    EXPECT_EQ(pair.status, 1);
+    EXPECT_EQ(reader->GetTimeStepRange()[0], 2);
+    EXPECT_EQ(reader->GetTimeStepRange()[1], 5);
+
+    const int range[2] = {3, 8};
+    Command array(message(reader, "SetTimeStepRange", Stream::InsertArray(range, 2)));
+    EXPECT_EQ(array.status, 1);
+    EXPECT_EQ(reader->GetTimeStepRange()[0], 3);
+    EXPECT_EQ(reader->GetTimeStepRange()[1], 8);
+
+    Command get(message(reader, "GetTimeStepRange"));
+    ASSERT_TRUE(get.replied());
+    vtkTypeUInt32 length = 0;
+    ASSERT_TRUE(get.result.GetArgumentLength(0, 0, &length));
+    EXPECT_EQ(length, 2u);
+    int replied[2] = {0, 0};
+    ASSERT_TRUE(get.result.GetArgument(0, 0, replied, 2));
+    EXPECT_EQ(replied[0], 3);
+    EXPECT_EQ(replied[1], 8);
+
+    const int three[3] = {1, 2, 3};
+    Command wrongLength(message(reader, "SetTimeStepRange", Stream::InsertArray(three, 3)));
+    EXPECT_EQ(wrongLength.status, 0);
+    EXPECT_EQ(reader->GetTimeStepRange()[0], 3);
+}
+
+TEST(Command, modifiesTheReaderThroughSelectionModified)
+{
+    auto reader = newReader();
+    const vtkMTimeType mtime = reader->GetMTime();
+    Command c(message(reader, "SelectionModified"));
+    EXPECT_EQ(c.status, 1);
+    EXPECT_EQ(c.result.GetNumberOfMessages(), 0);
+    EXPECT_GT(reader->GetMTime(), mtime);
+}
+
+struct SwitchCommandCase
+{
+    const char* name;
+    void (vtkPV3VeskReader::*set)(int);
+    int (vtkPV3VeskReader::*get)();
+};
+
+class SwitchCommands : public testing::TestWithParam<SwitchCommandCase> {};
+
+TEST_P(SwitchCommands, setWithoutReplyAndGetWithTheValueOfTheirOwnMember)
+{
+    const SwitchCommandCase& c = GetParam();
+    const std::string name = c.name;
+    auto reader = newReader();
+    Command set(message(reader, ("Set" + name).c_str(), 7));
+    EXPECT_EQ(set.status, 1);
+    EXPECT_EQ(set.result.GetNumberOfMessages(), 0);
+    EXPECT_EQ(((*reader).*c.get)(), 7);
+
+    ((*reader).*c.set)(-9);
+    EXPECT_EQ(Command(message(reader, ("Get" + name).c_str())).reply<int>(), -9);
+}
+
+#define VESK_SWITCH_COMMAND_CASE(name)                                                         \
+    SwitchCommandCase { #name, &vtkPV3VeskReader::Set##name, &vtkPV3VeskReader::Get##name }
+
+INSTANTIATE_TEST_SUITE_P
+(
+    Reader,
+    SwitchCommands,
+    testing::Values
+    (
+        VESK_SWITCH_COMMAND_CASE(UpdateGUI),
+        VESK_SWITCH_COMMAND_CASE(CacheMesh),
+        VESK_SWITCH_COMMAND_CASE(ExtrapolateWalls),
+        VESK_SWITCH_COMMAND_CASE(IncludeSets),
+        VESK_SWITCH_COMMAND_CASE(IncludeZones),
+        VESK_SWITCH_COMMAND_CASE(ShowPatchNames),
+        VESK_SWITCH_COMMAND_CASE(TimeStep)
+    ),
+    [](const testing::TestParamInfo<SwitchCommandCase>& info) { return std::string(info.param.name); }
+);
+
+struct ListCommandCase
+{
+    const char* name;
+    vtkDataArraySelection* (vtkPV3VeskReader::*selection)();
+};
+
+class ListCommands : public testing::TestWithParam<ListCommandCase> {};
+
+TEST_P(ListCommands, reachTheirOwnList)
+{
+    const ListCommandCase& c = GetParam();
+    const std::string L = c.name;
+    auto reader = newReader();
+    vtkDataArraySelection* list = ((*reader).*c.selection)();
+    list->AddArray("first");
+    list->AddArray("second");
+
+    EXPECT_EQ(Command(message(reader, ("Get" + L + "Selection").c_str())).reply<vtkObjectBase*>(),
+              list);
+    EXPECT_EQ(Command(message(reader, ("GetNumberOf" + L + "Arrays").c_str())).reply<int>(), 2);
+    EXPECT_STREQ(Command(message(reader, ("Get" + L + "ArrayName").c_str(), 1))
+        .reply<const char*>(), "second");
+
+    Command disable(message(reader, ("Set" + L + "ArrayStatus").c_str(), "second", 0));
+    EXPECT_EQ(disable.status, 1);
+    EXPECT_EQ(disable.result.GetNumberOfMessages(), 0);
+    EXPECT_EQ(list->ArrayIsEnabled("second"), 0);
+    EXPECT_EQ(list->ArrayIsEnabled("first"), 1);
+    EXPECT_EQ(Command(message(reader, ("Get" + L + "ArrayStatus").c_str(), "second")).reply<int>(), 0);
+    EXPECT_EQ(Command(message(reader, ("Get" + L + "ArrayStatus").c_str(), "first")).reply<int>(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P
+(
+    Reader,
+    ListCommands,
+    testing::Values
+    (
+        ListCommandCase{"Time", &vtkPV3VeskReader::GetTimeSelection},
+        ListCommandCase{"Region", &vtkPV3VeskReader::GetRegionSelection},
+        ListCommandCase{"VolField", &vtkPV3VeskReader::GetVolFieldSelection},
+        ListCommandCase{"PointField", &vtkPV3VeskReader::GetPointFieldSelection},
+        ListCommandCase{"LagrangianField", &vtkPV3VeskReader::GetLagrangianFieldSelection}
+    ),
+    [](const testing::TestParamInfo<ListCommandCase>& info) { return std::string(info.param.name); }
+);
+
+TEST(Command, wrongArgumentsFindNoMethod)
+{
+    auto reader = newReader();
+    reader->SetCacheMesh(3);
+    for (const Stream& msg :
+         {message(reader, "SetCacheMesh"), message(reader, "SetCacheMesh", "on"),
+          message(reader, "SetCacheMesh", 1, 2), message(reader, "Frobnicate")})
+    {
+        const char* method = nullptr;
+        msg.GetArgument(0, 1, &method);
+        SCOPED_TRACE(method);
+        Command c(msg);
+        EXPECT_EQ(c.status, 0);
+        EXPECT_EQ(c.errorText(), notFound(method));
+        EXPECT_EQ(c.result.GetNumberOfArguments(0), 1);
+    }
+    EXPECT_EQ(reader->GetCacheMesh(), 3);
+}
+
+TEST(Command, passesMethodsOfItsBaseClassOn)
+{
+    auto reader = newReader();
+    Command c(message(reader, "GetOutput"));
+    EXPECT_EQ(c.status, 1);
+    EXPECT_EQ(c.reply<vtkObjectBase*>(), reader->GetOutput());
+}
+
+TEST(Command, refusesAnObjectThatIsNotAReaderWithoutLogging)
+{
+    const std::string log = testing::TempDir() + "readerTests_castLog.log";
+    std::ofstream(log) << "before\n";
+    ScopedEnv logHere("VESK_READER_CALL_LOG", log.c_str());
+
+    vtkNew<vtkPolyData> polyData;
+    Command c(message(polyData, "GetClassName"));
+    EXPECT_EQ(c.status, 0);
+    EXPECT_EQ(c.errorText(),
+              "Cannot cast vtkPolyData object to vtkPV3VeskReader.  This probably means the class "
+              "specifies the incorrect superclass in vtkTypeRevisionMacro.");
+    ASSERT_EQ(c.result.GetNumberOfArguments(0), 2);
+    int zero = -1;
+    EXPECT_TRUE(c.result.GetArgument(0, 1, &zero));
+    EXPECT_EQ(zero, 0);
+    EXPECT_EQ(readFile(log), "before\n");
+    std::remove(log.c_str());
+}
+
+TEST(CallLog, theFirstCommandOfAProcessEmptiesItAndEveryCommandAddsALine)
+{
+    // A fresh process, so that its first command is the first.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string log = testing::TempDir() + "readerTests_firstCall.log";
+    EXPECT_EXIT(
+        {
+            std::ofstream(log) << "from an earlier process\n";
+            setenv("VESK_READER_CALL_LOG", log.c_str(), 1);
+            auto reader = newReader();
+            Command(message(reader, "SetCacheMesh", 1));
+            Command(message(reader, "GetCacheMesh"));
+            Command(message(reader, "SetRegionArrayStatus", "internalMesh", 1));
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(readFile(log),
+              "SetCacheMesh - 3\nGetCacheMesh - 2\nSetRegionArrayStatus - 4\n");
+    std::remove(log.c_str());
+}
+
+TEST(CallLog, neverFollowsALinkAtItsPath)
+{
+    TempDir dir("callLogLink");
+    const std::string target = dir / "victim";
+    std::ofstream(target) << "keep\n";
+    const std::string link = dir / "calls.log";
+    std::filesystem::create_symlink(target, link);
+    ScopedEnv logHere("VESK_READER_CALL_LOG", link.c_str());
+
+    auto reader = newReader();
+    Command c(message(reader, "SetCacheMesh", 1));
+    EXPECT_EQ(c.status, 1) << "the log never affects the command";
+    EXPECT_EQ(reader->GetCacheMesh(), 1);
+    EXPECT_EQ(readFile(target), "keep\n");
+}
+
+struct LogPlaceCase
+{
+    const char* name;
+    bool variable;
+    bool runtimeDir;
+    const char* expected;   // below the test directory
+};
+
+class CallLogPlace : public testing::TestWithParam<LogPlaceCase> {};
+
+TEST_P(CallLogPlace, isTheVariableElseTheRuntimeDirectoryElseThePrivateCache)
+{
+    const LogPlaceCase& c = GetParam();
+    TempDir dir(std::string("callLogPlace_") + c.name);
+    std::filesystem::create_directories(dir / "runtime");
+    std::filesystem::create_directories(dir / "home");
+    const std::string own = dir / "own.log";
+    const std::string runtime = dir / "runtime";
+    ScopedEnv variable("VESK_READER_CALL_LOG", c.variable ? own.c_str() : nullptr);
+    ScopedEnv runtimeDir("XDG_RUNTIME_DIR", c.runtimeDir ? runtime.c_str() : nullptr);
+    ScopedEnv home("HOME", (dir / "home").c_str());
+
+    auto reader = newReader();
+    Command(message(reader, "GetCacheMesh"));
+    EXPECT_NE(readFile(dir / c.expected).find("GetCacheMesh - 2\n"), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(dir / c.expected).permissions()
+                  & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    const auto logDir = std::filesystem::path(dir / c.expected).parent_path();
+    if (logDir.filename() == "PV3VeskReader")
+    {
+        EXPECT_EQ(std::filesystem::status(logDir).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_all);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P
+(
+    Reader,
+    CallLogPlace,
+    testing::Values
+    (
+        LogPlaceCase{"variable", true, true, "own.log"},
+        LogPlaceCase{"runtimeDir", false, true, "runtime/PV3VeskReader-calls.log"},
+        LogPlaceCase{"cache", false, false, "home/.cache/PV3VeskReader/calls.log"}
+    ),
+    [](const testing::TestParamInfo<LogPlaceCase>& info) { return std::string(info.param.name); }
+);
+
+TEST(Interpreter, newInstanceMakesOnlyReaders)
+{
+    vtkNew<vtkClientServerInterpreter> interp;
+    EXPECT_EQ(PV3VeskReader_SM_NewInstance(interp, "vtkPolyData", vtkClientServerID(7)), 0);
+    EXPECT_EQ(interp->GetObjectFromID(vtkClientServerID(7), 1), nullptr);
+
+    EXPECT_EQ(PV3VeskReader_SM_NewInstance(interp, "vtkPV3VeskReader", vtkClientServerID(7)), 1);
+    EXPECT_NE(vtkPV3VeskReader::SafeDownCast(interp->GetObjectFromID(vtkClientServerID(7), 1)),
+              nullptr);
+}
+
+TEST(Interpreter, initializationRegistersTheReaderOnceAndStreamsDriveIt)
+{
+    vtkNew<vtkClientServerInterpreter> interp;
+    ASSERT_FALSE(interp->HasCommandFunction("vtkPV3VeskReader"));
+    PV3VeskReader_SM_Initialize(interp);
+    PV3VeskReader_SM_Initialize(interp);
+    ASSERT_TRUE(interp->HasCommandFunction("vtkPV3VeskReader"));
+
+    const vtkClientServerID id(3);
+    Stream stream;
+    stream << Stream::New << "vtkPV3VeskReader" << id << Stream::End
+           << Stream::Invoke << id << "SetCacheMesh" << 1 << Stream::End
+           << Stream::Invoke << id << "GetCacheMesh" << Stream::End;
+    ASSERT_EQ(interp->ProcessStream(stream), 1);
+    int cacheMesh = 0;
+    EXPECT_TRUE(interp->GetLastResult().GetArgument(0, 0, &cacheMesh));
+    EXPECT_EQ(cacheMesh, 1);
+
+    stream.Reset();
+    stream << Stream::Delete << id << Stream::End;
+    EXPECT_EQ(interp->ProcessStream(stream), 1);
+    EXPECT_EQ(interp->GetObjectFromID(id, 1), nullptr);
+}
+
+TEST(Interpreter, everyNewInterpreterKnowsTheReaderOnceTheLibraryIsLoaded)
+{
+    auto interp = vtkSmartPointer<vtkClientServerInterpreter>::Take(
+        vtkClientServerInterpreterInitializer::GetInitializer()->NewInterpreter());
+    EXPECT_TRUE(interp->HasCommandFunction("vtkPV3VeskReader"));
+}
+
+TEST(Factory, makesReadersByClassNameWhileRegistered)
+{
+    EXPECT_EQ(vtkSMPV3VeskReader_SMInstantiator::Count, 1);
+    auto made = vtkSmartPointer<vtkObject>::Take(vtkObjectFactory::CreateInstance("vtkPV3VeskReader"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->GetClassName(), "vtkPV3VeskReader");
+
+    vtkSMPV3VeskReader_SMInstantiator::ClassFinalize();
+    EXPECT_EQ(vtkObjectFactory::CreateInstance("vtkPV3VeskReader"), nullptr);
+    EXPECT_NE(newReader(), nullptr) << "New() constructs directly without the factory";
+
+    vtkSMPV3VeskReader_SMInstantiator::ClassInitialize();
+    auto again = vtkSmartPointer<vtkObject>::Take(vtkObjectFactory::CreateInstance("vtkPV3VeskReader"));
+    EXPECT_NE(again, nullptr);
+}
+
+// The names of the proxy's properties in order, and each one's attributes by name.
+struct ProxyDefinition
+{
+    explicit ProxyDefinition(const char* xml)
+    {
+        vtkNew<vtkPVXMLParser> parser;
+        if (!parser->Parse(xml))
+        {
+            return;
+        }
+        vtkPVXMLElement* root = parser->GetRootElement();
+        rootName = root->GetName();
+        vtkPVXMLElement* group = root->FindNestedElementByName("ProxyGroup");
+        vtkPVXMLElement* proxy = group ? group->FindNestedElementByName("SourceProxy") : nullptr;
+        if (!proxy)
+        {
+            return;
+        }
+        groupName = group->GetAttribute("name");
+        proxyName = proxy->GetAttribute("name");
+        className = proxy->GetAttribute("class");
+        for (unsigned i = 0; i < proxy->GetNumberOfNestedElements(); ++i)
+        {
+            vtkPVXMLElement* property = proxy->GetNestedElement(i);
+            const char* defaults = property->GetAttribute("default_values");
+            const char* command = property->GetAttribute("command");
+            properties.push_back(std::string(property->GetName()) + " " + property->GetAttribute("name")
+                + " " + (command ? command : "-") + " " + (defaults ? defaults : "-"));
+        }
+    }
+
+    std::string rootName, groupName, proxyName, className;
+    std::vector<std::string> properties;
+};
+
+TEST(ProxyDefinition, declaresTheReaderSourceWithItsSeventeenProperties)
+{
+    int num = 0;
+    char** xml = nullptr;
+    ParaViewPluginXMLList(num, xml);
+    ASSERT_EQ(num, 1);
+    int numAgain = 0;
+    char** xmlAgain = nullptr;
+    ParaViewPluginXMLList(numAgain, xmlAgain);
+    EXPECT_EQ(numAgain, 1);
+    EXPECT_EQ(xmlAgain, xml) << "the same array on every call";
+    EXPECT_EQ(std::string(xml[0]).rfind("<ServerManagerConfiguration>", 0), 0u);
+
+    const ProxyDefinition definition(xml[0]);
+    EXPECT_EQ(definition.rootName, "ServerManagerConfiguration");
+    EXPECT_EQ(definition.groupName, "sources");
+    EXPECT_EQ(definition.proxyName, "PV3VeskReader");
+    EXPECT_EQ(definition.className, "vtkPV3VeskReader");
+    EXPECT_EQ(definition.properties, (std::vector<std::string>{
+        "StringVectorProperty FileName SetFileName -",
+        "DoubleVectorProperty TimestepValues - -",
+        "DoubleVectorProperty TimeRange - -",
+        "IntVectorProperty UpdateGUI SetUpdateGUI 0",
+        "IntVectorProperty CacheMesh SetCacheMesh 1",
+        "IntVectorProperty ExtrapolateWalls SetExtrapolateWalls 0",
+        "IntVectorProperty IncludeSets SetIncludeSets 0",
+        "IntVectorProperty IncludeZones SetIncludeZones 0",
+        "IntVectorProperty ShowPatchNames SetShowPatchNames 0",
+        "StringVectorProperty RegionArrayInfo - -",
+        "StringVectorProperty RegionStatus SetRegionArrayStatus -",
+        "StringVectorProperty VolFieldArrayInfo - -",
+        "StringVectorProperty VolFieldStatus SetVolFieldArrayStatus -",
+        "StringVectorProperty PointFieldArrayInfo - -",
+        "StringVectorProperty PointFieldStatus SetPointFieldArrayStatus -",
+        "StringVectorProperty LagrangianFieldArrayInfo - -",
+        "StringVectorProperty LagrangianFieldStatus SetLagrangianFieldArrayStatus -"}));
+
+    char* copy = PV3VeskReader_SMPV3VeskReader_SMGetInterfaces();
+    EXPECT_STREQ(copy, xml[0]);
+    EXPECT_NE(copy, xml[0]) << "a copy the caller owns";
+    delete[] copy;
+}
+
+TEST(PluginInstance, handsOutTheProxyDefinitionAndTheInterpreterHook)
+{
+    vtkPVPlugin* plugin = pv_plugin_instance();
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_STREQ(plugin->GetPluginName(), "PV3VeskReader_SM");
+    auto* serverManager = dynamic_cast<vtkPVServerManagerPluginInterface*>(plugin);
+    ASSERT_NE(serverManager, nullptr);
+
+    std::vector<std::string> xmls;
+    serverManager->GetXMLs(xmls);
+    int num = 0;
+    char** xml = nullptr;
+    ParaViewPluginXMLList(num, xml);
+    EXPECT_EQ(xmls, std::vector<std::string>(xml, xml + num));
+    EXPECT_EQ(serverManager->GetInitializeInterpreterCallback(), &PV3VeskReader_SM_Initialize);
+}
+
+} // namespace
+} // namespace readerTests
