@@ -818,7 +818,8 @@ List<T> readCounted(Istream& is, std::size_t n)
             // readRaw checks the size before anything is allocated
             const char* p = is.readRaw(n*binaryElement<T>::size(is.format()));
             List<T> list(n);
-            binaryElement<T>::decode(is, p, list);
+            // An empty list has no storage to copy into.
+            if (n > 0) binaryElement<T>::decode(is, p, list);
             is.readPunct(')');
             return list;
         }
