@@ -2,70 +2,29 @@
 // layer: the time database starts at "0", the mesh is read from "constant".
 #pragma once
 
-#include "caseWriter.h"
-#include "fvMesh.h"
+#include "../mesh/meshTestCase.h"
 #include "pointMesh.h"
-#include "Time.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <functional>
-#include <memory>
-#include <string>
+#include <type_traits>
 
 namespace fieldsTest {
 
-namespace fs = std::filesystem;
+using meshTest::expectError;
 
-class CaseTest : public ::testing::Test {
+class CaseTest : public meshTest::CaseTest {
 protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir_ = fs::temp_directory_path() / ("veskFieldsTests-" + std::to_string(getpid()) + "-" + name);
-        fs::remove_all(dir_);
-    }
-
     void TearDown() override
     {
-        mesh_.reset();
         pointMesh_.reset();
-        time_.reset();
-        fs::remove_all(dir_);
+        meshTest::CaseTest::TearDown();
     }
-
-    std::string dir() const { return dir_.string(); }
 
     // controlDict, the mesh and an empty "0" directory.
     caseWriter::CaseWriter writeCase(const caseWriter::Mesh& m, caseWriter::WriteOptions opt = {})
     {
-        caseWriter::CaseWriter w(dir_.string(), opt);
-        w.writeControlDict();
-        w.writeMesh(m);
+        caseWriter::CaseWriter w = meshTest::CaseTest::writeCase(m, opt);
         w.mkdirs("0");
         return w;
-    }
-
-    const Vesk::Time& time()
-    {
-        if (!time_)
-            time_ = std::make_unique<Vesk::Time>(Vesk::Time::controlDictName, dir_.parent_path().string(),
-                                                 dir_.filename().string());
-        return *time_;
-    }
-
-    const Vesk::fvMesh& mesh()
-    {
-        if (!mesh_)
-            mesh_ = std::make_unique<Vesk::fvMesh>(Vesk::IOobject(Vesk::polyMesh::defaultRegion,
-                                                                  time().timeName(), time(),
-                                                                  Vesk::IOobject::MUST_READ));
-        return *mesh_;
     }
 
     const Vesk::pointMesh& pointMesh()
@@ -84,9 +43,6 @@ protected:
     Vesk::label patchID(const std::string& name) { return mesh().boundaryMesh().findPatchID(name); }
 
 private:
-    fs::path dir_;
-    std::unique_ptr<Vesk::Time> time_;
-    std::unique_ptr<Vesk::fvMesh> mesh_;
     std::unique_ptr<Vesk::pointMesh> pointMesh_;
 };
 
@@ -100,19 +56,6 @@ inline PatchValue uniformValue(const std::string& patch, const std::string& type
 inline PatchValue listValue(const std::string& patch, const std::string& type, const std::vector<double>& values)
 {
     return {patch, type, true, false, values};
-}
-
-// Runs read and expects a toolkit error whose message holds every fragment.
-inline void expectError(const std::function<void()>& read, const std::vector<std::string>& fragments)
-{
-    try {
-        read();
-        ADD_FAILURE() << "no Vesk::error";
-    } catch (const Vesk::error& e) {
-        for (const std::string& f : fragments)
-            EXPECT_NE(std::string(e.what()).find(f), std::string::npos)
-                << "message \"" << e.what() << "\" lacks \"" << f << "\"";
-    }
 }
 
 // Flat components of a value, and a value from flat components.

@@ -27,7 +27,7 @@ protected:
         std::string name = std::string(info->test_suite_name()) + "." + info->name();
         for (char& c : name)
             if (c == '/') c = '_';
-        dir_ = fs::temp_directory_path() / ("veskMeshTests-" + std::to_string(getpid()) + "-" + name);
+        dir_ = fs::temp_directory_path() / ("veskTests-" + std::to_string(getpid()) + "-" + name);
         fs::remove_all(dir_);
     }
 
