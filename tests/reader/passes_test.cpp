@@ -6,9 +6,6 @@
 
 #include "vtkPV3Vesk.h"
 
-#include "vtkCellData.h"
-#include "vtkCompositeDataSet.h"
-#include "vtkDataArray.h"
 #include "vtkDataArraySelection.h"
 #include "vtkDataSet.h"
 #include "vtkExecutive.h"
@@ -16,8 +13,6 @@
 #include "vtkPropCollection.h"
 #include "vtkRenderer.h"
 #include "vtkStreamingDemandDrivenPipeline.h"
-
-#include <fstream>
 
 namespace readerTests
 {
@@ -32,48 +27,6 @@ std::size_t occurrences(const std::string& text, const std::string& part)
         ++n;
     }
     return n;
-}
-
-std::vector<std::string> entries(vtkDataArraySelection* selection)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < selection->GetNumberOfArrays(); ++i)
-    {
-        names.push_back(selection->GetArrayName(i));
-    }
-    return names;
-}
-
-bool hasEntry(vtkDataArraySelection* selection, const std::string& name)
-{
-    return selection->ArrayExists(name.c_str()) != 0;
-}
-
-// The data set of the given name in the given top-level block, or null.
-vtkDataSet* dataSetIn(vtkMultiBlockDataSet* output, unsigned blockNo, const std::string& name)
-{
-    if (blockNo >= output->GetNumberOfBlocks())
-    {
-        return nullptr;
-    }
-    auto* block = vtkMultiBlockDataSet::SafeDownCast(output->GetBlock(blockNo));
-    for (unsigned i = 0; block && i < block->GetNumberOfBlocks(); ++i)
-    {
-        vtkInformation* meta = block->GetMetaData(i);
-        if (meta && meta->Has(vtkCompositeDataSet::NAME()) && name == meta->Get(vtkCompositeDataSet::NAME()))
-        {
-            return vtkDataSet::SafeDownCast(block->GetBlock(i));
-        }
-    }
-    return nullptr;
-}
-
-// The value of p in the first cell of the internal mesh, or -1 without one.
-double firstCellP(vtkMultiBlockDataSet* output)
-{
-    vtkDataSet* mesh = dataSetIn(output, 0, "internalMesh");
-    vtkDataArray* p = mesh ? mesh->GetCellData()->GetArray("p") : nullptr;
-    return p && p->GetNumberOfTuples() > 0 ? p->GetComponent(0, 0) : -1;
 }
 
 vtkSmartPointer<PassReader> readerOn(const std::string& caseDir)
@@ -252,14 +205,7 @@ TEST(Passes, aToggledUpdateGUIRefreshesTheListsButKeepsTheOutput)
     ASSERT_NE(dataSetIn(out.output(), 0, "internalMesh"), nullptr);
 
     // A field that appears on disk shows in the list of the toggled pass; the output stays.
-    caseWriter::CaseWriter w(dir.str());
-    const caseWriter::Mesh mesh = caseWriter::hexBox(2, 2, 2);
-    std::vector<caseWriter::CaseWriter::PatchValue> boundary;
-    for (const caseWriter::Patch& patch : mesh.patches)
-    {
-        boundary.push_back({patch.name, "zeroGradient", false, false, {}});
-    }
-    w.writeField("0", {"volScalarField", "T", 1, true, {300}, boundary});
+    writeUniformField(dir.str(), "0", "T", 300);
     reader->GetRegionSelection()->EnableArray("xMin - patch");
 
     reader->SetUpdateGUI(1);
@@ -405,46 +351,51 @@ struct BrokenCase
     const char* name;
     const char* file;
     const char* cls;
-    // The information pass reads the patch list, the data pass the mesh.
+    // The information pass reads the patch list, the data pass the mesh and the fields.
     bool informationFails;
 };
 
-class BrokenMesh : public testing::TestWithParam<BrokenCase> {};
+class BrokenCaseFile : public testing::TestWithParam<BrokenCase> {};
 
-TEST_P(BrokenMesh, failsThePassWithTheErrorAndARepairedCaseReadsAgain)
+TEST_P(BrokenCaseFile, failsThePassWithTheErrorAndARepairedCaseReadsAgain)
 {
     const BrokenCase& c = GetParam();
     TempDir dir(std::string("broken_") + c.name);
-    const caseWriter::Mesh mesh = writeBoxCase(dir.str(), {"0"});
-    caseWriter::CaseWriter w(dir.str());
-    w.writeRaw(std::string("constant/polyMesh/") + c.file, c.cls, "3\n(\n(0 0 0)\n(1 0");
+    writeBoxCase(dir.str(), {"0"});
+    caseWriter::CaseWriter(dir.str()).writeRaw(c.file, c.cls, "3\n(\n(0 0 0)\n(1 0");
 
     vtkNew<vtkPV3VeskReader> reader;
     reader->SetFileName(caseFile(dir.str()).c_str());
     CapturedReports reports;
+    ErrorEvents errors(reader);
     EXPECT_EQ(reader->GetExecutive()->UpdateInformation(), c.informationFails ? 0 : 1);
     reader->GetRegionSelection()->EnableArray("internalMesh");
+    reader->GetVolFieldSelection()->EnableArray("p");
     EXPECT_EQ(reader->GetExecutive()->Update(), 0);
-    EXPECT_TRUE(reports.contains("polyMesh/" + std::string(c.file))) << reports.text();
+    EXPECT_TRUE(errors.contain(c.file)) << "reported as the reader's own error:\n"
+        << reports.text();
 
-    w.writeMesh(mesh);
+    writeBoxCase(dir.str(), {"0"});
     reader->Modified();
     reader->GetExecutive()->UpdateInformation();
     reader->GetRegionSelection()->EnableArray("internalMesh");
+    reader->GetVolFieldSelection()->EnableArray("p");
     ASSERT_EQ(reader->GetExecutive()->Update(), 1) << reports.text();
     vtkDataSet* internalMesh = dataSetIn(reader->GetOutput(), 0, "internalMesh");
     ASSERT_NE(internalMesh, nullptr);
     EXPECT_EQ(internalMesh->GetNumberOfCells(), 8);
+    EXPECT_EQ(firstCellP(reader->GetOutput()), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P
 (
     Reader,
-    BrokenMesh,
+    BrokenCaseFile,
     testing::Values
     (
-        BrokenCase{"boundary", "boundary", "polyBoundaryMesh", true},
-        BrokenCase{"points", "points", "vectorField", false}
+        BrokenCase{"boundary", "constant/polyMesh/boundary", "polyBoundaryMesh", true},
+        BrokenCase{"points", "constant/polyMesh/points", "vectorField", false},
+        BrokenCase{"field", "0/p", "volScalarField", false}
     ),
     [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); }
 );

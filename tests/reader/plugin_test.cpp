@@ -6,6 +6,7 @@
 #include "PV3VeskReader_SM.h"
 #include "vtkSMPV3VeskReader_SMInstantiator.h"
 
+#include "vtkCallbackCommand.h"
 #include "vtkClientServerInterpreter.h"
 #include "vtkClientServerInterpreterInitializer.h"
 #include "vtkClientServerStream.h"
@@ -17,11 +18,13 @@
 #include "vtkPVXMLParser.h"
 #include "vtkPolyData.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <variant>
 
 extern "C" vtkPVPlugin* pv_plugin_instance();
 
@@ -331,6 +334,216 @@ INSTANTIATE_TEST_SUITE_P
     [](const testing::TestParamInfo<ListCommandCase>& info) { return std::string(info.param.name); }
 );
 
+// The reader that the command table is run against: every property holds a value of its own and
+// list k holds k + 1 entries named after the list, the last one disabled.
+vtkSmartPointer<vtkPV3VeskReader> preparedReader()
+{
+    auto reader = newReader();
+    reader->SetFileName("/case/a.vesk");
+    reader->SetUpdateGUI(11);
+    reader->SetCacheMesh(12);
+    reader->SetExtrapolateWalls(13);
+    reader->SetIncludeSets(14);
+    reader->SetIncludeZones(15);
+    reader->SetShowPatchNames(16);
+    reader->SetTimeStep(17);
+    reader->SetTimeStepRange(21, 22);
+    int entries = 1;
+    for (const auto& [name, list] : std::vector<std::pair<std::string, vtkDataArraySelection*>>{
+             {"Time", reader->GetTimeSelection()}, {"Region", reader->GetRegionSelection()},
+             {"VolField", reader->GetVolFieldSelection()},
+             {"PointField", reader->GetPointFieldSelection()},
+             {"LagrangianField", reader->GetLagrangianFieldSelection()}})
+    {
+        for (int i = 0; i < entries; ++i)
+        {
+            list->AddArray((name + std::to_string(i)).c_str());
+        }
+        list->DisableArray((name + std::to_string(entries - 1)).c_str());
+        ++entries;
+    }
+    return reader;
+}
+
+// Stands for the reader itself as an object argument.
+struct Self {};
+
+using Argument = std::variant<int, const char*, Self, std::array<int, 2>>;
+
+struct CommandRow
+{
+    const char* name;
+    const char* method;
+    std::vector<Argument> arguments;
+    bool replies;
+    bool modifies;
+    // The reply's value and the command's effect on the prepared reader.
+    void (*check)(vtkPV3VeskReader& reader, const Command& command);
+};
+
+Stream rowMessage(vtkPV3VeskReader* reader, const char* method, const std::vector<Argument>& arguments)
+{
+    Stream msg;
+    msg << Stream::Invoke << reader << method;
+    for (const Argument& argument : arguments)
+    {
+        std::visit([&](const auto& value)
+        {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, Self>)
+            {
+                msg << static_cast<vtkObjectBase*>(reader);
+            }
+            else if constexpr (std::is_same_v<T, std::array<int, 2>>)
+            {
+                msg << Stream::InsertArray(value.data(), 2);
+            }
+            else
+            {
+                msg << value;
+            }
+        }, argument);
+    }
+    msg << Stream::End;
+    return msg;
+}
+
+void expectNewReader(vtkPV3VeskReader& reader, const Command& command)
+{
+    auto made = vtkSmartPointer<vtkObjectBase>::Take(command.reply<vtkObjectBase*>());
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made.Get(), &reader);
+    EXPECT_STREQ(made->GetClassName(), "vtkPV3VeskReader");
+}
+
+#define VESK_SWITCH_ROWS(Name, stored)                                                         \
+    CommandRow{"Set" #Name, "Set" #Name, {31}, false, true,                                    \
+        [](vtkPV3VeskReader& r, const Command&) { EXPECT_EQ(r.Get##Name(), 31); }},           \
+    CommandRow{"Get" #Name, "Get" #Name, {}, true, false,                                      \
+        [](vtkPV3VeskReader&, const Command& c) { EXPECT_EQ(c.reply<int>(), stored); }}
+
+#define VESK_LIST_ROWS(L, entries)                                                             \
+    CommandRow{"Get" #L "Selection", "Get" #L "Selection", {}, true, false,                    \
+        [](vtkPV3VeskReader& r, const Command& c)                                              \
+        { EXPECT_EQ(c.reply<vtkObjectBase*>(), r.Get##L##Selection()); }},                     \
+    CommandRow{"GetNumberOf" #L "Arrays", "GetNumberOf" #L "Arrays", {}, true, false,          \
+        [](vtkPV3VeskReader&, const Command& c) { EXPECT_EQ(c.reply<int>(), entries); }},     \
+    CommandRow{"Get" #L "ArrayName", "Get" #L "ArrayName", {entries - 1}, true, false,         \
+        [](vtkPV3VeskReader&, const Command& c)                                                \
+        { EXPECT_EQ(std::string(c.reply<const char*>()), #L + std::to_string(entries - 1)); }},\
+    CommandRow{"Get" #L "ArrayStatus", "Get" #L "ArrayStatus", {#L "0"}, true, false,          \
+        [](vtkPV3VeskReader&, const Command& c) { EXPECT_EQ(c.reply<int>(), entries > 1); }}, \
+    CommandRow{"Set" #L "ArrayStatus", "Set" #L "ArrayStatus", {#L "0", entries > 1 ? 0 : 1},  \
+        false, true, [](vtkPV3VeskReader& r, const Command&)                                   \
+        { EXPECT_EQ(r.Get##L##Selection()->ArrayIsEnabled(#L "0"), entries > 1 ? 0 : 1); }}
+
+// The command function's 51 entries in their test order.
+const CommandRow commandRows[] =
+{
+    {"New", "New", {}, true, false, expectNewReader},
+    {"GetClassName", "GetClassName", {}, true, false, [](vtkPV3VeskReader&, const Command& c)
+        { EXPECT_STREQ(c.reply<const char*>(), "vtkPV3VeskReader"); }},
+    {"IsA", "IsA", {"vtkMultiBlockDataSetAlgorithm"}, true, false,
+        [](vtkPV3VeskReader&, const Command& c) { EXPECT_EQ(c.reply<int>(), 1); }},
+    {"CanReadFile", "CanReadFile", {}, false, false, [](vtkPV3VeskReader&, const Command&) {}},
+    {"NewInstance", "NewInstance", {}, true, false, expectNewReader},
+    {"SafeDownCast", "SafeDownCast", {Self{}}, true, false,
+        [](vtkPV3VeskReader& r, const Command& c) { EXPECT_EQ(c.reply<vtkObjectBase*>(), &r); }},
+    {"SetFileName", "SetFileName", {"/other/b.vesk"}, false, true,
+        [](vtkPV3VeskReader& r, const Command&) { EXPECT_STREQ(r.GetFileName(), "/other/b.vesk"); }},
+    {"GetFileName", "GetFileName", {}, true, false, [](vtkPV3VeskReader&, const Command& c)
+        { EXPECT_STREQ(c.reply<const char*>(), "/case/a.vesk"); }},
+    VESK_SWITCH_ROWS(UpdateGUI, 11),
+    VESK_SWITCH_ROWS(CacheMesh, 12),
+    VESK_SWITCH_ROWS(ExtrapolateWalls, 13),
+    VESK_SWITCH_ROWS(IncludeSets, 14),
+    VESK_SWITCH_ROWS(IncludeZones, 15),
+    VESK_SWITCH_ROWS(ShowPatchNames, 16),
+    VESK_SWITCH_ROWS(TimeStep, 17),
+    {"SetTimeStepRange_twoInts", "SetTimeStepRange", {31, 32}, false, true,
+        [](vtkPV3VeskReader& r, const Command&)
+        {
+            EXPECT_EQ(r.GetTimeStepRange()[0], 31);
+            EXPECT_EQ(r.GetTimeStepRange()[1], 32);
+        }},
+    {"SetTimeStepRange_array", "SetTimeStepRange", {std::array<int, 2>{33, 34}}, false, true,
+        [](vtkPV3VeskReader& r, const Command&)
+        {
+            EXPECT_EQ(r.GetTimeStepRange()[0], 33);
+            EXPECT_EQ(r.GetTimeStepRange()[1], 34);
+        }},
+    {"GetTimeStepRange", "GetTimeStepRange", {}, true, false,
+        [](vtkPV3VeskReader&, const Command& c)
+        {
+            vtkTypeUInt32 length = 0;
+            ASSERT_TRUE(c.result.GetArgumentLength(0, 0, &length));
+            ASSERT_EQ(length, 2u);
+            int range[2] = {0, 0};
+            ASSERT_TRUE(c.result.GetArgument(0, 0, range, 2));
+            EXPECT_EQ(range[0], 21);
+            EXPECT_EQ(range[1], 22);
+        }},
+    VESK_LIST_ROWS(Time, 1),
+    VESK_LIST_ROWS(Region, 2),
+    VESK_LIST_ROWS(VolField, 3),
+    VESK_LIST_ROWS(PointField, 4),
+    VESK_LIST_ROWS(LagrangianField, 5),
+    {"SelectionModified", "SelectionModified", {}, false, true,
+        [](vtkPV3VeskReader&, const Command&) {}},
+};
+
+#undef VESK_SWITCH_ROWS
+#undef VESK_LIST_ROWS
+
+static_assert(std::size(commandRows) == 51);
+
+class CommandTable : public testing::TestWithParam<CommandRow> {};
+
+TEST_P(CommandTable, callsTheMethodAndRepliesWithItsResult)
+{
+    const CommandRow& row = GetParam();
+    auto reader = preparedReader();
+    const vtkMTimeType before = reader->GetMTime();
+    Command c(rowMessage(reader, row.method, row.arguments));
+    EXPECT_EQ(c.status, 1) << c.errorText();
+    EXPECT_EQ(c.replied(), row.replies);
+    if (!row.replies)
+    {
+        EXPECT_EQ(c.result.GetNumberOfMessages(), 0);
+    }
+    EXPECT_EQ(reader->GetMTime() > before, row.modifies);
+    row.check(*reader, c);
+}
+
+TEST_P(CommandTable, withAnArgumentTooManyOrTooFewFindsNoMethodAndCallsNothing)
+{
+    const CommandRow& row = GetParam();
+    std::vector<std::vector<Argument>> wrongCounts{row.arguments};
+    wrongCounts.front().push_back(0);
+    if (!row.arguments.empty())
+    {
+        wrongCounts.emplace_back(row.arguments.begin(), row.arguments.end() - 1);
+    }
+    for (const std::vector<Argument>& arguments : wrongCounts)
+    {
+        SCOPED_TRACE(arguments.size());
+        auto reader = preparedReader();
+        const vtkMTimeType before = reader->GetMTime();
+        Command c(rowMessage(reader, row.method, arguments));
+        EXPECT_EQ(c.status, 0);
+        EXPECT_EQ(c.errorText(), notFound(row.method));
+        EXPECT_EQ(reader->GetMTime(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P
+(
+    Reader,
+    CommandTable,
+    testing::ValuesIn(commandRows),
+    [](const testing::TestParamInfo<CommandRow>& info) { return std::string(info.param.name); }
+);
+
 TEST(Command, wrongArgumentsFindNoMethod)
 {
     auto reader = newReader();
@@ -474,6 +687,46 @@ TEST(Interpreter, newInstanceMakesOnlyReaders)
     EXPECT_EQ(PV3VeskReader_SM_NewInstance(interp, "vtkPV3VeskReader", vtkClientServerID(7)), 1);
     EXPECT_NE(vtkPV3VeskReader::SafeDownCast(interp->GetObjectFromID(vtkClientServerID(7), 1)),
               nullptr);
+}
+
+TEST(Interpreter, newInstanceHandsTheReaderToTheInterpreterWhichEndsItOnce)
+{
+    // The reader ends once, either by a Delete command or with the interpreter.
+    for (const bool byCommand : {true, false})
+    {
+        SCOPED_TRACE(byCommand ? "Delete command" : "interpreter deleted");
+        int destroyed = 0;
+        vtkNew<vtkCallbackCommand> onDelete;
+        onDelete->SetClientData(&destroyed);
+        onDelete->SetCallback([](vtkObject*, unsigned long, void* count, void*)
+            { ++*static_cast<int*>(count); });
+
+        auto interp = vtkSmartPointer<vtkClientServerInterpreter>::New();
+        PV3VeskReader_SM_Initialize(interp);
+        const vtkClientServerID id(4);
+        ASSERT_EQ(PV3VeskReader_SM_NewInstance(interp, "vtkPV3VeskReader", id), 1);
+        auto* reader = vtkPV3VeskReader::SafeDownCast(interp->GetObjectFromID(id, 1));
+        ASSERT_NE(reader, nullptr);
+        reader->AddObserver(vtkCommand::DeleteEvent, onDelete);
+
+        // A later command replaces the interpreter's last result, which held the reader too: the
+        // interpreter's id is what keeps it alive now.
+        Stream stream;
+        stream << Stream::Invoke << id << "GetCacheMesh" << Stream::End;
+        ASSERT_EQ(interp->ProcessStream(stream), 1);
+        interp->ClearLastResult();
+        EXPECT_EQ(destroyed, 0);
+
+        if (byCommand)
+        {
+            stream.Reset();
+            stream << Stream::Delete << id << Stream::End;
+            EXPECT_EQ(interp->ProcessStream(stream), 1);
+            EXPECT_EQ(destroyed, 1);
+        }
+        interp = nullptr;
+        EXPECT_EQ(destroyed, 1);
+    }
 }
 
 TEST(Interpreter, initializationRegistersTheReaderOnceAndStreamsDriveIt)

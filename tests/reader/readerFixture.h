@@ -11,13 +11,22 @@
 #include "caseWriter.h"
 #include "vtkPV3VeskReader.h"
 
+#include "vtkCallbackCommand.h"
+#include "vtkCellData.h"
+#include "vtkCommand.h"
+#include "vtkCompositeDataSet.h"
+#include "vtkDataArray.h"
+#include "vtkDataArraySelection.h"
+#include "vtkDataSet.h"
 #include "vtkInformation.h"
 #include "vtkInformationVector.h"
 #include "vtkLogger.h"
 #include "vtkMultiBlockDataSet.h"
+#include "vtkNew.h"
 #include "vtkObjectFactory.h"
 #include "vtkOutputWindow.h"
 #include "vtkSmartPointer.h"
+#include "vtkStreamingDemandDrivenPipeline.h"
 
 namespace readerTests
 {
@@ -41,22 +50,40 @@ private:
     std::filesystem::path path_;
 };
 
-// A 2x2x2 box with the six patches of caseWriter::hexBox, and a uniform p in each time directory
-// whose value is the time's position (1 for the first), so that a test sees which time was read.
-inline caseWriter::Mesh writeBoxCase(const std::string& dir, const std::vector<std::string>& times)
+// The six patches of the 2x2x2 box made by writeBoxCase.
+inline caseWriter::Mesh boxMesh()
 {
-    const caseWriter::Mesh mesh = caseWriter::hexBox(2, 2, 2);
-    caseWriter::CaseWriter w(dir);
-    w.writeControlDict();
-    w.writeMesh(mesh);
+    return caseWriter::hexBox(2, 2, 2);
+}
+
+// A uniform volume scalar field on the box, zero-gradient on every patch.
+inline void writeUniformField
+(
+    const std::string& dir,
+    const std::string& time,
+    const std::string& name,
+    double value
+)
+{
     std::vector<caseWriter::CaseWriter::PatchValue> boundary;
-    for (const caseWriter::Patch& patch : mesh.patches)
+    for (const caseWriter::Patch& patch : boxMesh().patches)
     {
         boundary.push_back({patch.name, "zeroGradient", false, false, {}});
     }
+    caseWriter::CaseWriter(dir).writeField(time, {"volScalarField", name, 1, true, {value}, boundary});
+}
+
+// The box with a uniform p in each time directory whose value is the time's position (1 for the
+// first), so that a test sees which time was read.
+inline caseWriter::Mesh writeBoxCase(const std::string& dir, const std::vector<std::string>& times)
+{
+    const caseWriter::Mesh mesh = boxMesh();
+    caseWriter::CaseWriter w(dir);
+    w.writeControlDict();
+    w.writeMesh(mesh);
     for (std::size_t i = 0; i < times.size(); ++i)
     {
-        w.writeField(times[i], {"volScalarField", "p", 1, true, {double(i + 1)}, boundary});
+        writeUniformField(dir, times[i], "p", double(i + 1));
     }
     return mesh;
 }
@@ -124,6 +151,38 @@ private:
     vtkLogger::Verbosity stderrVerbosity_;
 };
 
+// The texts of the errors that reach the reader's ErrorEvent observers.
+class ErrorEvents
+{
+public:
+    explicit ErrorEvents(vtkObject* object)
+    {
+        callback_->SetClientData(this);
+        callback_->SetCallback([](vtkObject*, unsigned long, void* self, void* text)
+        {
+            static_cast<ErrorEvents*>(self)->texts_.push_back(static_cast<const char*>(text));
+        });
+        object->AddObserver(vtkCommand::ErrorEvent, callback_);
+    }
+
+    const std::vector<std::string>& texts() const { return texts_; }
+    bool contain(const std::string& part) const
+    {
+        for (const std::string& text : texts_)
+        {
+            if (text.find(part) != std::string::npos)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    vtkNew<vtkCallbackCommand> callback_;
+    std::vector<std::string> texts_;
+};
+
 // A reader whose passes a test calls directly, with output information it builds itself.
 class PassReader : public vtkPV3VeskReader
 {
@@ -164,5 +223,70 @@ private:
     vtkSmartPointer<vtkInformationVector> vector_;
     vtkSmartPointer<vtkMultiBlockDataSet> output_;
 };
+
+inline std::vector<std::string> entries(vtkDataArraySelection* selection)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < selection->GetNumberOfArrays(); ++i)
+    {
+        names.push_back(selection->GetArrayName(i));
+    }
+    return names;
+}
+
+inline bool hasEntry(vtkDataArraySelection* selection, const std::string& name)
+{
+    return selection->ArrayExists(name.c_str()) != 0;
+}
+
+// The data set of the given name in the given top-level block, or null.
+inline vtkDataSet* dataSetIn(vtkMultiBlockDataSet* output, unsigned blockNo, const std::string& name)
+{
+    if (blockNo >= output->GetNumberOfBlocks())
+    {
+        return nullptr;
+    }
+    auto* block = vtkMultiBlockDataSet::SafeDownCast(output->GetBlock(blockNo));
+    for (unsigned i = 0; block && i < block->GetNumberOfBlocks(); ++i)
+    {
+        vtkInformation* meta = block->GetMetaData(i);
+        if (meta && meta->Has(vtkCompositeDataSet::NAME())
+         && name == meta->Get(vtkCompositeDataSet::NAME()))
+        {
+            return vtkDataSet::SafeDownCast(block->GetBlock(i));
+        }
+    }
+    return nullptr;
+}
+
+// The value of p in the first cell of the internal mesh, or -1 without one.
+inline double firstCellP(vtkMultiBlockDataSet* output)
+{
+    vtkDataSet* mesh = dataSetIn(output, 0, "internalMesh");
+    vtkDataArray* p = mesh ? mesh->GetCellData()->GetArray("p") : nullptr;
+    return p && p->GetNumberOfTuples() > 0 ? p->GetComponent(0, 0) : -1;
+}
+
+// The time values the last information pass published, and whether it published a range.
+inline std::vector<double> publishedTimes(vtkInformation* info)
+{
+    if (!info->Has(vtkStreamingDemandDrivenPipeline::TIME_STEPS()))
+    {
+        return {};
+    }
+    const double* steps = info->Get(vtkStreamingDemandDrivenPipeline::TIME_STEPS());
+    const int n = info->Length(vtkStreamingDemandDrivenPipeline::TIME_STEPS());
+    return std::vector<double>(steps, steps + n);
+}
+
+inline std::vector<double> publishedRange(vtkInformation* info)
+{
+    if (!info->Has(vtkStreamingDemandDrivenPipeline::TIME_RANGE()))
+    {
+        return {};
+    }
+    const double* range = info->Get(vtkStreamingDemandDrivenPipeline::TIME_RANGE());
+    return std::vector<double>(range, range + 2);
+}
 
 } // namespace readerTests

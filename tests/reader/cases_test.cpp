@@ -1,0 +1,454 @@
+// Cases as ParaView meets them, driven through the reader's executive: information and data
+// requests with requested times, against case directories that change between passes.
+
+#include "readerFixture.h"
+
+#include "vtkExecutive.h"
+#include "vtkNew.h"
+#include "vtkPolyData.h"
+
+#include <optional>
+#include <sstream>
+
+namespace readerTests
+{
+namespace
+{
+
+// A reader on a case file, updated through its executive as a pipeline would.
+class PipelineReader
+{
+public:
+    explicit PipelineReader(const std::string& fileName)
+    {
+        reader_->SetFileName(fileName.c_str());
+    }
+
+    vtkPV3VeskReader* get() const { return reader_; }
+    vtkPV3VeskReader* operator->() const { return reader_; }
+
+    int information() const { return reader_->GetExecutive()->UpdateInformation(); }
+    int update() const { return reader_->GetExecutive()->Update(); }
+    int update(double time) const { return reader_->UpdateTimeStep(time); }
+
+    // After the case changed on disk: what ParaView's reload does.
+    void reload() const { reader_->Modified(); }
+
+    vtkInformation* info() const { return reader_->GetOutputInformation(0); }
+    vtkMultiBlockDataSet* output() const { return reader_->GetOutput(); }
+    std::vector<std::string> regions() const { return entries(reader_->GetRegionSelection()); }
+
+    void enableRegions(const std::vector<std::string>& names) const
+    {
+        for (const std::string& name : names)
+        {
+            reader_->SetRegionArrayStatus(name.c_str(), 1);
+        }
+    }
+
+private:
+    vtkNew<vtkPV3VeskReader> reader_;
+};
+
+std::vector<std::string> boxRegions()
+{
+    return {"internalMesh", "xMin - patch", "xMax - patch", "yMin - patch", "yMax - patch",
+            "zMin - patch", "zMax - patch"};
+}
+
+double maxX(vtkDataSet* dataSet)
+{
+    double bounds[6];
+    dataSet->GetBounds(bounds);
+    return bounds[1];
+}
+
+TEST(Cases, withoutAFileNameEveryRequestFailsWithTheError)
+{
+    vtkNew<vtkPV3VeskReader> reader;
+    CapturedReports reports;
+    ErrorEvents errors(reader);
+    EXPECT_EQ(reader->GetExecutive()->UpdateInformation(), 0);
+    EXPECT_EQ(reader->GetExecutive()->Update(), 0);
+    ASSERT_FALSE(errors.texts().empty());
+    for (const std::string& text : errors.texts())
+    {
+        EXPECT_NE(text.find("FileName has to be specified!"), std::string::npos) << text;
+    }
+    std::ostringstream printed;
+    reader->Print(printed);
+    EXPECT_NE(printed.str().find("Number of available time steps: 0\n"), std::string::npos);
+}
+
+TEST(Cases, aMissingDirectoryGivesNoTimesNoRegionsAndAnEmptyOutput)
+{
+    TempDir dir("missingDirectory");
+    PipelineReader reader(caseFile(dir / "absent"));
+    CapturedReports reports;
+    ASSERT_EQ(reader.information(), 1);
+    EXPECT_TRUE(reader.info()->Has(vtkStreamingDemandDrivenPipeline::TIME_STEPS()));
+    EXPECT_EQ(publishedTimes(reader.info()), std::vector<double>{});
+    EXPECT_FALSE(reader.info()->Has(vtkStreamingDemandDrivenPipeline::TIME_RANGE()));
+    EXPECT_EQ(reader.regions(), std::vector<std::string>{});
+    EXPECT_EQ(reader->GetNumberOfVolFieldArrays(), 0);
+    EXPECT_EQ(reader->GetNumberOfTimeArrays(), 0);
+
+    ASSERT_EQ(reader.update(0.5), 1);
+    EXPECT_EQ(reader.output()->GetNumberOfBlocks(), 0u);
+    EXPECT_EQ(reports.text(), "");
+
+    // The directory appearing later does not help: the converter never gets a database.
+    writeBoxCase(dir / "absent", {"0"});
+    reader.reload();
+    ASSERT_EQ(reader.information(), 1);
+    EXPECT_EQ(reader.regions(), std::vector<std::string>{});
+}
+
+TEST(Cases, anEmptyDirectoryIsReportedUntilItHoldsACase)
+{
+    TempDir dir("emptyDirectory");
+    PipelineReader reader(caseFile(dir.str()));
+    CapturedReports reports;
+    ErrorEvents errors(reader.get());
+    EXPECT_EQ(reader.information(), 0);
+    EXPECT_TRUE(errors.contain("controlDict"));
+    EXPECT_EQ(reader.update(), 0);
+    EXPECT_EQ(reader.regions(), std::vector<std::string>{});
+
+    writeBoxCase(dir.str(), {"0"});
+    reader.reload();
+    ASSERT_EQ(reader.information(), 1) << reports.text();
+    EXPECT_EQ(reader.regions(), boxRegions());
+    reader.enableRegions({"internalMesh"});
+    ASSERT_EQ(reader.update(0), 1);
+    ASSERT_NE(dataSetIn(reader.output(), 0, "internalMesh"), nullptr);
+}
+
+// Changes the working directory for the life of the object.
+class WorkingDirectory
+{
+public:
+    explicit WorkingDirectory(const std::string& dir)
+    : previous_(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(dir);
+    }
+    ~WorkingDirectory() { std::filesystem::current_path(previous_); }
+
+    WorkingDirectory(const WorkingDirectory&) = delete;
+    void operator=(const WorkingDirectory&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
+TEST(Cases, aBareFileNameOpensTheCaseInTheWorkingDirectory)
+{
+    TempDir dir("bareFileName");
+    writeBoxCase(dir.str(), {"0", "1"});
+    std::optional<WorkingDirectory> inCase(std::in_place, dir.str());
+    PipelineReader reader("case.vesk");
+    ASSERT_EQ(reader.information(), 1);
+    EXPECT_EQ(reader.regions(), boxRegions());
+    EXPECT_EQ(publishedTimes(reader.info()), (std::vector<double>{0, 1}));
+
+    // The case directory was taken as a full path: leaving it changes nothing.
+    inCase.reset();
+    reader.enableRegions({"internalMesh"});
+    reader->SetVolFieldArrayStatus("p", 1);
+    ASSERT_EQ(reader.update(1), 1);
+    EXPECT_EQ(firstCellP(reader.output()), 2);
+}
+
+TEST(Cases, aCaseWithOnlyTheConstantDirectoryPublishesNoTimesAndReadsItsMesh)
+{
+    TempDir dir("constantOnly");
+    writeBoxCase(dir.str(), {});
+    PipelineReader reader(caseFile(dir.str()));
+    ASSERT_EQ(reader.information(), 1);
+    EXPECT_EQ(publishedTimes(reader.info()), std::vector<double>{});
+    EXPECT_EQ(publishedRange(reader.info()), std::vector<double>{});
+    EXPECT_EQ(reader->GetNumberOfTimeArrays(), 0);
+    EXPECT_EQ(reader.regions(), boxRegions());
+
+    reader.enableRegions({"internalMesh", "xMin - patch"});
+    // A requested time finds no time directory and falls back to the constant directory.
+    for (double time : {0.0, 5.0})
+    {
+        SCOPED_TRACE(time);
+        ASSERT_EQ(reader.update(time), 1);
+        vtkDataSet* internalMesh = dataSetIn(reader.output(), 0, "internalMesh");
+        ASSERT_NE(internalMesh, nullptr);
+        EXPECT_EQ(internalMesh->GetNumberOfCells(), 8);
+        EXPECT_NE(dataSetIn(reader.output(), 1, "xMin:patch"), nullptr);
+    }
+}
+
+TEST(Cases, aTimeDirectoryThatAppearsIsPublishedAndReadOnTheNextPasses)
+{
+    TempDir dir("newTime");
+    writeBoxCase(dir.str(), {"0", "1"});
+    PipelineReader reader(caseFile(dir.str()));
+    ASSERT_EQ(reader.information(), 1);
+    EXPECT_EQ(publishedTimes(reader.info()), (std::vector<double>{0, 1}));
+    EXPECT_EQ(publishedRange(reader.info()), (std::vector<double>{0, 1}));
+    reader.enableRegions({"internalMesh"});
+    reader->SetVolFieldArrayStatus("p", 1);
+    ASSERT_EQ(reader.update(2), 1);
+    EXPECT_EQ(firstCellP(reader.output()), 2) << "the nearest of the times known then";
+
+    writeUniformField(dir.str(), "2", "p", 3);
+    reader.reload();
+    ASSERT_EQ(reader.information(), 1);
+    EXPECT_EQ(entries(reader->GetTimeSelection()), (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_EQ(publishedTimes(reader.info()), (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(publishedRange(reader.info()), (std::vector<double>{0, 2}));
+    ASSERT_EQ(reader.update(2), 1);
+    EXPECT_EQ(firstCellP(reader.output()), 3);
+}
+
+TEST(Cases, patchesWithoutFacesAreNotListedAndLeaveNoGapInTheOutput)
+{
+    TempDir dir("emptyPatches");
+    caseWriter::MeshBuilder builder;
+    builder.addHexBlock(2, 1, 1, {0, 0, 0}, {2, 1, 1});
+    builder.addPatch("inlet", "patch", [](const caseWriter::Point& c, const caseWriter::Point&)
+        { return c[0] < 1e-9; });
+    builder.addPatch("unused", "wall", [](const caseWriter::Point&, const caseWriter::Point&)
+        { return false; });
+    builder.setDefaultPatch("walls", "wall");
+    caseWriter::CaseWriter w(dir.str());
+    w.writeControlDict();
+    w.writeMesh(builder.build());
+
+    PipelineReader reader(caseFile(dir.str()));
+    ASSERT_EQ(reader.information(), 1);
+    EXPECT_EQ(reader.regions(),
+              (std::vector<std::string>{"internalMesh", "inlet - patch", "walls - patch"}));
+
+    reader.enableRegions({"inlet - patch", "walls - patch"});
+    ASSERT_EQ(reader.update(), 1);
+    auto* patches = vtkMultiBlockDataSet::SafeDownCast(reader.output()->GetBlock(1));
+    ASSERT_NE(patches, nullptr);
+    ASSERT_EQ(patches->GetNumberOfBlocks(), 2u);
+    EXPECT_STREQ(patches->GetMetaData(0u)->Get(vtkCompositeDataSet::NAME()), "inlet:patch");
+    EXPECT_STREQ(patches->GetMetaData(1u)->Get(vtkCompositeDataSet::NAME()), "walls:patch");
+    EXPECT_EQ(vtkDataSet::SafeDownCast(patches->GetBlock(0))->GetNumberOfCells(), 1);
+    EXPECT_EQ(vtkDataSet::SafeDownCast(patches->GetBlock(1))->GetNumberOfCells(), 9);
+}
+
+struct OptionalRegionCase
+{
+    const char* name;
+    void (vtkPV3VeskReader::*include)(int);
+    const char* entry;
+    unsigned block;
+    const char* dataSet;
+};
+
+class OptionalRegions : public testing::TestWithParam<OptionalRegionCase> {};
+
+TEST_P(OptionalRegions, comeAndGoWithTheirSwitchAndComeBackDisabled)
+{
+    const OptionalRegionCase& c = GetParam();
+    TempDir dir(std::string("optional_") + c.name);
+    writeBoxCase(dir.str(), {"0"});
+    caseWriter::CaseWriter w(dir.str());
+    w.writeSet("cellSet", "block", {0, 1, 5});
+    w.writeCellZones({{"zone", {2, 3, 5}, {}}});
+
+    PipelineReader reader(caseFile(dir.str()));
+    ASSERT_EQ(reader.information(), 1);
+    EXPECT_FALSE(hasEntry(reader->GetRegionSelection(), c.entry));
+
+    ((*reader.get()).*c.include)(1);
+    ASSERT_EQ(reader.information(), 1);
+    ASSERT_TRUE(hasEntry(reader->GetRegionSelection(), c.entry));
+    EXPECT_EQ(reader->GetRegionArrayStatus(c.entry), 0) << "listed disabled";
+    reader.enableRegions({"internalMesh", c.entry});
+    ASSERT_EQ(reader.update(), 1);
+    vtkDataSet* converted = dataSetIn(reader.output(), c.block, c.dataSet);
+    ASSERT_NE(converted, nullptr);
+    EXPECT_EQ(converted->GetNumberOfCells(), 3);
+
+    ((*reader.get()).*c.include)(0);
+    ASSERT_EQ(reader.update(), 1);
+    EXPECT_FALSE(hasEntry(reader->GetRegionSelection(), c.entry));
+    EXPECT_EQ(dataSetIn(reader.output(), c.block, c.dataSet), nullptr);
+    EXPECT_EQ(reader.output()->GetNumberOfBlocks(), 1u) << "only the internal mesh's block";
+
+    ((*reader.get()).*c.include)(1);
+    ASSERT_EQ(reader.update(), 1);
+    EXPECT_EQ(reader->GetRegionArrayStatus(c.entry), 0) << "its choice went with the entry";
+    EXPECT_EQ(dataSetIn(reader.output(), c.block, c.dataSet), nullptr);
+    EXPECT_EQ(reader->GetRegionArrayStatus("internalMesh"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P
+(
+    Reader,
+    OptionalRegions,
+    testing::Values
+    (
+        OptionalRegionCase{"sets", &vtkPV3VeskReader::SetIncludeSets, "block - cellSet", 6,
+            "block:cellSet"},
+        OptionalRegionCase{"zones", &vtkPV3VeskReader::SetIncludeZones, "zone - cellZone", 3,
+            "zone:cellZone"}
+    ),
+    [](const testing::TestParamInfo<OptionalRegionCase>& info)
+    {
+        return std::string(info.param.name);
+    }
+);
+
+TEST(Cases, severalCloudsAreOneEntryShowingTheFirstCloud)
+{
+    TempDir dir("clouds");
+    writeBoxCase(dir.str(), {"0"});
+    caseWriter::CaseWriter w(dir.str());
+    w.writeCloudPositions("0", "sprayB", {{0.1, 0.1, 0.1}, {0.2, 0.2, 0.2}, {0.3, 0.3, 0.3}},
+                          {0, 0, 0});
+    w.writeCloudPositions("0", "sprayA", {{0.6, 0.6, 0.6}, {0.7, 0.7, 0.7}}, {7, 7});
+
+    PipelineReader reader(caseFile(dir.str()));
+    testing::internal::CaptureStderr();
+    const int informed = reader.information();
+    const std::string warned = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(informed, 1);
+    EXPECT_NE(warned.find("Multiple lagrangian clouds identified. Currently only able to process "
+                          "ONE cloud: sprayA"), std::string::npos) << warned;
+
+    std::vector<std::string> expected = boxRegions();
+    expected.insert(expected.begin() + 1, "lagrangian");
+    EXPECT_EQ(reader.regions(), expected);
+
+    reader.enableRegions({"lagrangian"});
+    ASSERT_EQ(reader.update(0), 1);
+    auto* cloudBlock = vtkMultiBlockDataSet::SafeDownCast(reader.output()->GetBlock(2));
+    ASSERT_NE(cloudBlock, nullptr);
+    EXPECT_STREQ(reader.output()->GetMetaData(2u)->Get(vtkCompositeDataSet::NAME()), "lagrangian");
+    ASSERT_EQ(cloudBlock->GetNumberOfBlocks(), 1u);
+    EXPECT_STREQ(cloudBlock->GetMetaData(0u)->Get(vtkCompositeDataSet::NAME()), "sprayA");
+    auto* cloud = vtkPolyData::SafeDownCast(cloudBlock->GetBlock(0));
+    ASSERT_NE(cloud, nullptr);
+    EXPECT_EQ(cloud->GetNumberOfPoints(), 2);
+}
+
+TEST(Cases, aRenamedPatchComesBackDisabledUnderItsNewName)
+{
+    TempDir dir("renamed");
+    caseWriter::Mesh mesh = writeBoxCase(dir.str(), {"0"});
+    PipelineReader reader(caseFile(dir.str()));
+    ASSERT_EQ(reader.information(), 1);
+    reader.enableRegions({"xMin - patch", "xMax - patch"});
+    ASSERT_EQ(reader.update(), 1);
+    ASSERT_NE(dataSetIn(reader.output(), 1, "xMin:patch"), nullptr);
+
+    mesh.patches[0].name = "inlet";
+    caseWriter::CaseWriter(dir.str()).writeMesh(mesh);
+    reader.reload();
+    ASSERT_EQ(reader.update(), 1);
+    std::vector<std::string> expected = boxRegions();
+    expected[1] = "inlet - patch";
+    EXPECT_EQ(reader.regions(), expected);
+    EXPECT_EQ(reader->GetRegionArrayStatus("inlet - patch"), 0);
+    EXPECT_EQ(reader->GetRegionArrayStatus("xMax - patch"), 1);
+
+    auto* patches = vtkMultiBlockDataSet::SafeDownCast(reader.output()->GetBlock(1));
+    ASSERT_NE(patches, nullptr);
+    ASSERT_EQ(patches->GetNumberOfBlocks(), 1u);
+    EXPECT_STREQ(patches->GetMetaData(0u)->Get(vtkCompositeDataSet::NAME()), "xMax:patch");
+}
+
+struct CachingCase
+{
+    const char* name;
+    int cacheMesh;
+    bool firstTimeOn;
+    // Whether a change of time without a mesh of its own keeps the mesh that was read.
+    bool kept;
+};
+
+class MeshCaching : public testing::TestWithParam<CachingCase> {};
+
+TEST_P(MeshCaching, keepsTheMeshOnlyWithCachingOnAndTheFirstTimeOffUntilATimeHasItsOwnPoints)
+{
+    const CachingCase& c = GetParam();
+    TempDir dir(std::string("caching_") + c.name);
+    const caseWriter::Mesh mesh = writeBoxCase(dir.str(), {"0", "0.5", "1"});
+    const auto stretched = [&](double factor)
+    {
+        std::vector<caseWriter::Point> points = mesh.points;
+        for (caseWriter::Point& point : points)
+        {
+            point[0] *= factor;
+        }
+        return points;
+    };
+    caseWriter::CaseWriter w(dir.str());
+    w.writePoints(stretched(2), "1");
+
+    PipelineReader reader(caseFile(dir.str()));
+    reader->SetCacheMesh(c.cacheMesh);
+    ASSERT_EQ(reader.information(), 1);
+    reader->SetTimeArrayStatus("0", c.firstTimeOn);
+    reader.enableRegions({"internalMesh"});
+    reader->SetVolFieldArrayStatus("p", 1);
+    const auto shownMaxX = [&]() { return maxX(dataSetIn(reader.output(), 0, "internalMesh")); };
+
+    ASSERT_EQ(reader.update(0), 1);
+    EXPECT_EQ(shownMaxX(), 1);
+
+    // Only a re-read mesh sees the points that change under it.
+    w.writePoints(stretched(3), "constant");
+    ASSERT_EQ(reader.update(0.5), 1);
+    EXPECT_EQ(shownMaxX(), c.kept ? 1 : 3);
+    EXPECT_EQ(firstCellP(reader.output()), 2) << "the fields follow the time all the same";
+
+    // A time with points of its own is a moving mesh: it is read whatever the caching.
+    ASSERT_EQ(reader.update(1), 1);
+    EXPECT_EQ(shownMaxX(), 2);
+    EXPECT_EQ(firstCellP(reader.output()), 3);
+
+    // Leaving it reads the points of the constant directory again.
+    ASSERT_EQ(reader.update(0.5), 1);
+    EXPECT_EQ(shownMaxX(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P
+(
+    Reader,
+    MeshCaching,
+    testing::Values
+    (
+        CachingCase{"off", 0, false, false},
+        CachingCase{"onFirstTimeOff", 1, false, true},
+        CachingCase{"onFirstTimeOn", 1, true, false}
+    ),
+    [](const testing::TestParamInfo<CachingCase>& info) { return std::string(info.param.name); }
+);
+
+TEST(Cases, aToggledUpdateGUIStillDeliversTheWholeOutput)
+{
+    TempDir dir("updateGUIToggled");
+    writeBoxCase(dir.str(), {"0"});
+    PipelineReader reader(caseFile(dir.str()));
+    reader->SetUpdateGUI(0);
+    ASSERT_EQ(reader.information(), 1);
+    reader.enableRegions({"internalMesh"});
+    ASSERT_EQ(reader.update(), 1);
+    ASSERT_NE(dataSetIn(reader.output(), 0, "internalMesh"), nullptr);
+
+    // The executive empties the output before every data request, so a pass that skipped the
+    // conversion would leave the views empty.
+    writeUniformField(dir.str(), "0", "T", 300);
+    reader.enableRegions({"xMin - patch"});
+    reader->SetUpdateGUI(1);
+    ASSERT_EQ(reader.update(), 1);
+    EXPECT_TRUE(hasEntry(reader->GetVolFieldSelection(), "T"));
+    EXPECT_NE(dataSetIn(reader.output(), 0, "internalMesh"), nullptr);
+    EXPECT_NE(dataSetIn(reader.output(), 1, "xMin:patch"), nullptr);
+}
+
+} // namespace
+} // namespace readerTests
