@@ -4,12 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <map>
-#include <string>
-#include <vector>
-
-#include "caseWriter.h"
+#include "benchCases.h"
 #include "vtkPV3VeskReader.h"
 
 #include "vtkDataArraySelection.h"
@@ -18,84 +13,13 @@
 namespace
 {
 
-using caseWriter::CaseWriter;
-using caseWriter::Format;
-
-constexpr int n = 100;
-
-//- The box with the fields p and U, written once per format and removed at exit.
-class FieldCases
-{
-public:
-    ~FieldCases()
-    {
-        for (const auto& [format, dir] : dirs_) std::filesystem::remove_all(dir);
-    }
-
-    const std::string& dir(Format format)
-    {
-        auto found = dirs_.find(format);
-        if (found == dirs_.end())
-        {
-            found = dirs_.emplace(format, write(format)).first;
-        }
-        return found->second;
-    }
-
-private:
-    static std::string write(Format format)
-    {
-        const std::string dir =
-        (
-            std::filesystem::temp_directory_path()
-          / (format == Format::ascii ? "veskFieldBench-ascii" : "veskFieldBench-binary")
-        ).string();
-        std::filesystem::remove_all(dir);
-
-        CaseWriter cw(dir, {format});
-        cw.writeControlDict();
-        cw.writeMesh(caseWriter::hexBox(n, n, n));
-
-        const std::size_t nCells = std::size_t(n)*n*n;
-        std::vector<double> p(nCells), U(3*nCells);
-        for (std::size_t c = 0; c < nCells; ++c)
-        {
-            p[c] = double(c % 1000);
-            U[3*c] = 1;
-            U[3*c + 1] = double(c % 7);
-            U[3*c + 2] = -double(c % 13);
-        }
-        const auto writeField =
-            [&](const char* cls, const char* name, int nComp, std::vector<double>&& values)
-        {
-            CaseWriter::Field f;
-            f.cls = cls;
-            f.name = name;
-            f.nComp = nComp;
-            f.internal = std::move(values);
-            for (const char* patch : {"xMin", "xMax", "yMin", "yMax", "zMin", "zMax"})
-            {
-                CaseWriter::PatchValue pv;
-                pv.patch = patch;
-                pv.type = "zeroGradient";
-                f.boundary.push_back(pv);
-            }
-            cw.writeField("0", f);
-        };
-        writeField("volScalarField", "p", 1, std::move(p));
-        writeField("volVectorField", "U", 3, std::move(U));
-        return dir;
-    }
-
-    std::map<Format, std::string> dirs_;
-};
-
-FieldCases cases;
+using benchCases::Format;
+using benchCases::n;
 
 void dataPass(benchmark::State& state, Format format, bool withFields)
 {
     auto reader = vtkSmartPointer<vtkPV3VeskReader>::Take(vtkPV3VeskReader::New());
-    reader->SetFileName((cases.dir(format) + "/case.vesk").c_str());
+    reader->SetFileName((benchCases::caseDir(benchCases::Shape::hex, format) + "/case.vesk").c_str());
     reader->SetCacheMesh(1);
     reader->UpdateInformation();
     // An enabled first time entry would make every pass read the mesh again.

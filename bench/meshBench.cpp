@@ -1,88 +1,33 @@
-// Mesh reading on the 100x100x100 hex box (1.03M points, 3M faces), ascii and binary, beside what
-// it cannot beat: reading the files' bytes, and a bare std::from_chars pass over the numbers of the
-// ascii files. Also the derived addressing the converter asks for. Ends with a table of the ratios.
+// Mesh reading on the 100x100x100 boxes of hexahedra and of polyhedra, ascii and binary, beside
+// what it cannot beat: reading the files' bytes, and a bare std::from_chars pass over the numbers
+// of the ascii files. Also the derived addressing the converter asks for. Ends with a table of the
+// ratios of this run's times, the conversions' included (convertBench.cpp).
 
 #include <benchmark/benchmark.h>
 
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "caseWriter.h"
+#include "benchCases.h"
 #include "fvMesh.h"
 #include "Time.h"
 
 namespace
 {
 
-using caseWriter::Format;
+using benchCases::Format;
+using benchCases::Shape;
 
-constexpr int n = 100;
 const std::vector<std::string> meshFiles{"points", "faces", "owner", "neighbour", "boundary"};
 
-//- The box, written once per format and removed at exit.
-class MeshCases
+std::unique_ptr<Vesk::Time> caseTime(Shape shape, Format format)
 {
-public:
-    ~MeshCases()
-    {
-        for (const auto& [format, dir] : dirs_) std::filesystem::remove_all(dir);
-    }
-
-    const std::string& dir(Format format)
-    {
-        auto found = dirs_.find(format);
-        if (found == dirs_.end())
-        {
-            const std::string dir =
-            (
-                std::filesystem::temp_directory_path()
-              / (format == Format::ascii ? "veskMeshBench-ascii" : "veskMeshBench-binary")
-            ).string();
-            std::filesystem::remove_all(dir);
-            caseWriter::CaseWriter cw(dir, {format});
-            cw.writeControlDict();
-            cw.writeMesh(box());
-            found = dirs_.emplace(format, dir).first;
-        }
-        return found->second;
-    }
-
-private:
-    const caseWriter::Mesh& box()
-    {
-        if (!box_) box_ = std::make_unique<caseWriter::Mesh>(caseWriter::hexBox(n, n, n));
-        return *box_;
-    }
-
-    std::unique_ptr<caseWriter::Mesh> box_;
-    std::map<Format, std::string> dirs_;
-};
-
-MeshCases cases;
-
-std::string fileBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    std::string bytes(std::size_t(file.tellg()), '\0');
-    file.seekg(0);
-    file.read(bytes.data(), std::streamsize(bytes.size()));
-    return bytes;
-}
-
-std::string meshFile(Format format, const std::string& name)
-{
-    return cases.dir(format) + "/constant/polyMesh/" + name;
-}
-
-std::unique_ptr<Vesk::Time> caseTime(Format format)
-{
-    const std::filesystem::path dir(cases.dir(format));
+    const std::filesystem::path dir(benchCases::caseDir(shape, format));
     return std::make_unique<Vesk::Time>
     (
         Vesk::Time::controlDictName, dir.parent_path().string(), dir.filename().string()
@@ -97,16 +42,31 @@ std::unique_ptr<Vesk::fvMesh> readMesh(const Vesk::Time& time)
     );
 }
 
-void fileBytesRead(benchmark::State& state, Format format)
+void fileBytesRead(benchmark::State& state, Shape shape, Format format)
 {
     std::vector<std::string> paths;
-    for (const std::string& name : meshFiles) paths.push_back(meshFile(format, name));
+    for (const std::string& name : meshFiles)
+    {
+        paths.push_back(benchCases::meshFile(shape, format, name));
+    }
     std::size_t total = 0;
     for (auto _ : state)
     {
+        // All held at once, as a mesh holds what it read.
+        std::vector<std::string> bytes;
+        for (const std::string& path : paths)
+        {
+            bytes.push_back(benchCases::fileBytes(path));
+        }
+        benchmark::DoNotOptimize(bytes.data());
+        state.PauseTiming();
         total = 0;
-        for (const std::string& path : paths) total += fileBytes(path).size();
-        benchmark::DoNotOptimize(total);
+        for (const std::string& b : bytes)
+        {
+            total += b.size();
+        }
+        bytes.clear();
+        state.ResumeTiming();
     }
     state.counters["MB"] = double(total)/1e6;
 }
@@ -136,13 +96,13 @@ std::size_t parseNumbers(const std::string& text, T& sum)
     return count;
 }
 
-void fromCharsPass(benchmark::State& state)
+void fromCharsPass(benchmark::State& state, Shape shape)
 {
-    const std::string points = fileBytes(meshFile(Format::ascii, "points"));
+    const std::string points = benchCases::fileBytes(benchCases::meshFile(shape, Format::ascii, "points"));
     std::vector<std::string> labelFiles;
     for (const char* name : {"faces", "owner", "neighbour"})
     {
-        labelFiles.push_back(fileBytes(meshFile(Format::ascii, name)));
+        labelFiles.push_back(benchCases::fileBytes(benchCases::meshFile(shape, Format::ascii, name)));
     }
     std::size_t numbers = 0;
     for (auto _ : state)
@@ -150,16 +110,19 @@ void fromCharsPass(benchmark::State& state)
         double scalars = 0;
         long long labels = 0;
         numbers = parseNumbers(points, scalars);
-        for (const std::string& text : labelFiles) numbers += parseNumbers(text, labels);
+        for (const std::string& text : labelFiles)
+        {
+            numbers += parseNumbers(text, labels);
+        }
         benchmark::DoNotOptimize(scalars);
         benchmark::DoNotOptimize(labels);
     }
     state.counters["numbers"] = double(numbers);
 }
 
-void meshRead(benchmark::State& state, Format format)
+void meshRead(benchmark::State& state, Shape shape, Format format)
 {
-    const auto time = caseTime(format);
+    const auto time = caseTime(shape, format);
     for (auto _ : state)
     {
         auto mesh = readMesh(*time);
@@ -174,7 +137,7 @@ void meshRead(benchmark::State& state, Format format)
 template<class Derive>
 void derived(benchmark::State& state, Derive derive)
 {
-    const auto time = caseTime(Format::binary);
+    const auto time = caseTime(Shape::hex, Format::binary);
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -188,11 +151,22 @@ void derived(benchmark::State& state, Derive derive)
     }
 }
 
-BENCHMARK_CAPTURE(fileBytesRead, ascii, Format::ascii)->Unit(benchmark::kMillisecond);
-BENCHMARK(fromCharsPass)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(meshRead, ascii, Format::ascii)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(fileBytesRead, binary, Format::binary)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(meshRead, binary, Format::binary)->Unit(benchmark::kMillisecond);
+// An ascii read takes about a second: a few of them give a stable mean.
+BENCHMARK_CAPTURE(fileBytesRead, hex_ascii, Shape::hex, Format::ascii)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(fromCharsPass, hex, Shape::hex)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(meshRead, hex_ascii, Shape::hex, Format::ascii)
+    ->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(fileBytesRead, hex_binary, Shape::hex, Format::binary)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(meshRead, hex_binary, Shape::hex, Format::binary)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(fileBytesRead, polyhedra_ascii, Shape::polyhedra, Format::ascii)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(fromCharsPass, polyhedra, Shape::polyhedra)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(meshRead, polyhedra_ascii, Shape::polyhedra, Format::ascii)
+    ->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(fileBytesRead, polyhedra_binary, Shape::polyhedra, Format::binary)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(meshRead, polyhedra_binary, Shape::polyhedra, Format::binary)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(derived, cellShapes, [](const Vesk::fvMesh& m) -> auto& { return m.cellShapes(); })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(derived, cellCentres, [](const Vesk::fvMesh& m) -> auto& { return m.C(); })
@@ -209,30 +183,46 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
         {
-            if (run.run_type == Run::RT_Iteration)
+            // Keyed by the name without the suffixes that fixed iteration counts add. With
+            // repetitions, the median (reported after the single runs) is what stays.
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
             {
-                milliseconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+                milliseconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
             }
         }
     }
 
+    //- The rows whose two times this run measured.
     void printSummary() const
     {
-        const auto row = [&](const char* what, const char* name, const char* base)
+        struct row { const char* what; const char* name; const char* base; double target; };
+        const row rows[] =
         {
-            const auto t = milliseconds_.find(name);
-            const auto b = milliseconds_.find(base);
-            if (t == milliseconds_.end() || b == milliseconds_.end()) return;
+            {"mesh read, hex binary", "meshRead/hex_binary", "fileBytesRead/hex_binary", 2},
+            {"mesh read, hex ascii", "meshRead/hex_ascii", "fromCharsPass/hex", 2},
+            {"mesh read, polyhedra binary", "meshRead/polyhedra_binary", "fileBytesRead/polyhedra_binary", 2},
+            {"mesh read, polyhedra ascii", "meshRead/polyhedra_ascii", "fromCharsPass/polyhedra", 2},
+            {"conversion, hex", "convert/hex", "meshRead/hex_ascii", 1},
+            {"conversion, polyhedra", "convert/polyhedra", "meshRead/polyhedra_ascii", 1}
+        };
+        std::printf
+        (
+            "\n%-28s %11s  %-31s %11s  %6s  %6s\n", "", "time", "against", "time", "ratio", "target"
+        );
+        for (const row& r : rows)
+        {
+            const auto t = milliseconds_.find(r.name);
+            const auto b = milliseconds_.find(r.base);
+            if (t == milliseconds_.end() || b == milliseconds_.end())
+            {
+                continue;
+            }
             std::printf
             (
-                "%-34s %9.1f ms  %-28s %9.1f ms  %5.2fx\n",
-                what, t->second, base, b->second, t->second/b->second
+                "%-28s %8.1f ms  %-31s %8.1f ms  %5.2fx  %5.1fx\n",
+                r.what, t->second, r.base, b->second, t->second/b->second, r.target
             );
-        };
-        std::printf("\n%-34s %12s  %-28s %12s  %6s\n", "", "time", "against", "time", "ratio");
-        row("mesh read, binary", "meshRead/binary", "fileBytesRead/binary");
-        row("mesh read, ascii", "meshRead/ascii", "fromCharsPass");
-        row("mesh read, ascii (bytes)", "meshRead/ascii", "fileBytesRead/ascii");
+        }
     }
 
 private:

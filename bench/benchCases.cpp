@@ -1,0 +1,174 @@
+#include "benchCases.h"
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace benchCases
+{
+
+namespace
+{
+
+using caseWriter::CaseWriter;
+using caseWriter::Mesh;
+
+//- The box of polyhedra: the hex box's points, each cell's bottom and top cut along the diagonal
+//  from its corner 0 (and 4), which neighbours across z then share.
+Mesh polyhedraBox()
+{
+    caseWriter::MeshBuilder b;
+    for (int k = 0; k <= n; ++k)
+    {
+        for (int j = 0; j <= n; ++j)
+        {
+            for (int i = 0; i <= n; ++i)
+            {
+                b.addPoint({double(i)/n, double(j)/n, double(k)/n});
+            }
+        }
+    }
+    const auto label = [](int i, int j, int k) { return i + (n + 1)*(j + (n + 1)*k); };
+    for (int k = 0; k < n; ++k)
+    {
+        for (int j = 0; j < n; ++j)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                // The hex corners as MeshBuilder::addHex numbers them.
+                const std::array<int, 8> p
+                {
+                    label(i, j, k), label(i + 1, j, k), label(i + 1, j + 1, k), label(i, j + 1, k),
+                    label(i, j, k + 1), label(i + 1, j, k + 1), label(i + 1, j + 1, k + 1),
+                    label(i, j + 1, k + 1)
+                };
+                b.addCell
+                (
+                    {
+                        {p[0], p[3], p[2]}, {p[0], p[2], p[1]},
+                        {p[4], p[5], p[6]}, {p[4], p[6], p[7]},
+                        {p[0], p[1], p[5], p[4]}, {p[1], p[2], p[6], p[5]},
+                        {p[2], p[3], p[7], p[6]}, {p[3], p[0], p[4], p[7]}
+                    }
+                );
+            }
+        }
+    }
+    b.setDefaultPatch("walls", "wall");
+    return b.build();
+}
+
+void writeHexFields(CaseWriter& cw)
+{
+    const std::size_t nCells = std::size_t(n)*n*n;
+    std::vector<double> p(nCells), U(3*nCells);
+    for (std::size_t c = 0; c < nCells; ++c)
+    {
+        p[c] = double(c % 1000);
+        U[3*c] = 1;
+        U[3*c + 1] = double(c % 7);
+        U[3*c + 2] = -double(c % 13);
+    }
+    const auto writeField =
+        [&](const char* cls, const char* name, int nComp, std::vector<double>&& values)
+    {
+        CaseWriter::Field f;
+        f.cls = cls;
+        f.name = name;
+        f.nComp = nComp;
+        f.internal = std::move(values);
+        for (const char* patch : {"xMin", "xMax", "yMin", "yMax", "zMin", "zMax"})
+        {
+            CaseWriter::PatchValue pv;
+            pv.patch = patch;
+            pv.type = "zeroGradient";
+            f.boundary.push_back(pv);
+        }
+        cw.writeField("0", f);
+    };
+    writeField("volScalarField", "p", 1, std::move(p));
+    writeField("volVectorField", "U", 3, std::move(U));
+}
+
+//- The cases written so far. Both formats of a shape are written together, from one build of
+//  its mesh, which is not kept.
+class Cases
+{
+public:
+    ~Cases()
+    {
+        for (const auto& [key, dir] : dirs_)
+        {
+            std::filesystem::remove_all(dir);
+        }
+    }
+
+    const std::string& dir(Shape shape, Format format)
+    {
+        if (!dirs_.count({shape, format}))
+        {
+            const Mesh mesh = shape == Shape::hex ? caseWriter::hexBox(n, n, n) : polyhedraBox();
+            for (const Format f : {Format::ascii, Format::binary})
+            {
+                dirs_[{shape, f}] = write(shape, f, mesh);
+            }
+        }
+        return dirs_.at({shape, format});
+    }
+
+private:
+    static std::string write(Shape shape, Format format, const Mesh& mesh)
+    {
+        const std::string dir =
+        (
+            std::filesystem::temp_directory_path()
+          / (
+                std::string("veskBench-") + (shape == Shape::hex ? "hex" : "polyhedra")
+              + (format == Format::ascii ? "-ascii" : "-binary")
+            )
+        ).string();
+        std::filesystem::remove_all(dir);
+
+        CaseWriter cw(dir, {format});
+        cw.writeControlDict();
+        cw.writeMesh(mesh);
+        if (shape == Shape::hex)
+        {
+            writeHexFields(cw);
+        }
+        return dir;
+    }
+
+    std::map<std::pair<Shape, Format>, std::string> dirs_;
+};
+
+Cases cases;
+
+} // namespace
+
+
+const std::string& caseDir(Shape shape, Format format)
+{
+    return cases.dir(shape, format);
+}
+
+
+std::string meshFile(Shape shape, Format format, const std::string& name)
+{
+    return caseDir(shape, format) + "/constant/polyMesh/" + name;
+}
+
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    std::string bytes(std::size_t(file.tellg()), '\0');
+    file.seekg(0);
+    file.read(bytes.data(), std::streamsize(bytes.size()));
+    return bytes;
+}
+
+} // namespace benchCases

@@ -1,0 +1,33 @@
+// The cases the benchmarks read, written into the temporary directory on first use and removed at
+// exit, so that every benchmark of a run reads the same files and none pays for writing them.
+#pragma once
+
+#include <string>
+
+#include "caseWriter.h"
+
+namespace benchCases
+{
+
+using caseWriter::Format;
+
+//- Cells along each side of the boxes.
+constexpr int n = 100;
+
+enum class Shape
+{
+    hex,        // n^3 hexahedra, with a scalar field p and a vector field U at time 0
+    polyhedra   // the same box with every face across z cut into two triangles: n^3 cells of
+                // four quadrilaterals and four triangles, which fit no cell model
+};
+
+//- The case directory of the box of that shape, in that format.
+const std::string& caseDir(Shape shape, Format format);
+
+//- The case's mesh file of that name.
+std::string meshFile(Shape shape, Format format, const std::string& name);
+
+//- The whole file, read the plain way.
+std::string fileBytes(const std::string& path);
+
+} // namespace benchCases
