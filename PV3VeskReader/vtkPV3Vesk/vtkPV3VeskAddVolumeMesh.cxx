@@ -171,7 +171,9 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
     };
 
     const labelList& owner = mesh.faceOwner();
-    const vectorField& centres = mesh.C();
+    // Only the added points need the cell centres, which cost more than a mesh of primitive
+    // shapes takes to convert.
+    const vectorField* centres = nAddPoints ? &mesh.C() : nullptr;
 
     label addPointi = 0;
     for (label celli = 0; celli < nCells; ++celli)
@@ -189,7 +191,7 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
         }
 
         const vtkIdType apex = vtkIdType(nPoints) + addPointi;
-        const point& c = centres[celli];
+        const point& c = (*centres)[celli];
         points->SetPoint(apex, c.x(), c.y(), c.z());
         if (addPointCellLabels)
         {
