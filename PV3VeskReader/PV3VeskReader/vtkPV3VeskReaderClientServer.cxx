@@ -173,7 +173,17 @@ const MethodEntry methods[] =
         { writeReply(result, R::New()); return true; }},
     {"GetClassName", 2, [](R* reader, const Msg&, Msg& result)
         { writeReply(result, reader->GetClassName()); return true; }},
-    {"IsA", 3, call<&R::IsA>},
+    {"IsA", 3, [](R* reader, const Msg& msg, Msg& result)
+        {
+            const char* type = nullptr;
+            if (!msg.GetArgument(0, 2, &type))
+            {
+                return false;
+            }
+            // A stream can carry a null text; VTK's type test would compare it as a string.
+            writeReply(result, type ? reader->IsA(type) : 0);
+            return true;
+        }},
     {"CanReadFile", 2, [](R*, const Msg&, Msg&) { return true; }},
     {"NewInstance", 2, [](R* reader, const Msg&, Msg& result)
         { writeReply(result, reader->NewInstance()); return true; }},

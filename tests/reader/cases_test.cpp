@@ -428,6 +428,64 @@ INSTANTIATE_TEST_SUITE_P
     [](const testing::TestParamInfo<CachingCase>& info) { return std::string(info.param.name); }
 );
 
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    {
+        ++n;
+    }
+    return n;
+}
+
+TEST(Cases, theListsTheInformationPassFillsDoNotMakeThePipelineRunAgain)
+{
+    TempDir dir("noRerun");
+    writeBoxCase(dir.str(), {"0", "1"});
+    PipelineReader reader(caseFile(dir.str()));
+    reader.enableRegions({"internalMesh"});
+    CapturedReports reports;
+    reader->DebugOn();
+    const auto passes = [&]()
+    {
+        return std::make_pair(occurrences(reports.text(), "): RequestInformation\n"),
+                              occurrences(reports.text(), "): RequestData\n"));
+    };
+
+    ASSERT_EQ(reader.update(0), 1);
+    EXPECT_EQ(passes(), std::make_pair(std::size_t(1), std::size_t(1)));
+    ASSERT_EQ(reader.update(0), 1);
+    EXPECT_EQ(passes(), std::make_pair(std::size_t(1), std::size_t(1))) << "nothing changed";
+    ASSERT_EQ(reader.update(1), 1);
+    EXPECT_EQ(passes(), std::make_pair(std::size_t(1), std::size_t(2))) << "only the time changed";
+    reader->SetVolFieldArrayStatus("p", 1);
+    ASSERT_EQ(reader.update(1), 1);
+    EXPECT_EQ(passes(), std::make_pair(std::size_t(2), std::size_t(3))) << "a choice changed";
+    reader->DebugOff();
+}
+
+TEST(Cases, thePrintoutCountsTheConvertersMeshAndTimes)
+{
+    TempDir dir("printout");
+    writeBoxCase(dir.str(), {"0", "1"});
+    PipelineReader reader(caseFile(dir.str()));
+    reader.enableRegions({"internalMesh"});
+    ASSERT_EQ(reader.update(0), 1);
+    // The meshes are counted by the information pass after the mesh was read.
+    reader.reload();
+    ASSERT_EQ(reader.information(), 1);
+
+    std::ostringstream printed;
+    reader->Print(printed);
+    for (const std::string& line :
+         {"File name: " + caseFile(dir.str()) + "\n", std::string("Number of meshes: 1\n"),
+          std::string("Number of nodes: 27\n"), std::string("Number of cells: 8\n"),
+          std::string("Number of available time steps: 3\n")})
+    {
+        EXPECT_NE(printed.str().find(line), std::string::npos) << line << " in\n" << printed.str();
+    }
+}
+
 TEST(Cases, aToggledUpdateGUIStillDeliversTheWholeOutput)
 {
     TempDir dir("updateGUIToggled");

@@ -18,6 +18,7 @@
 #include "vtkPVXMLParser.h"
 #include "vtkPolyData.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -541,6 +542,60 @@ INSTANTIATE_TEST_SUITE_P
     Reader,
     CommandTable,
     testing::ValuesIn(commandRows),
+    [](const testing::TestParamInfo<CommandRow>& info) { return std::string(info.param.name); }
+);
+
+// The rows whose methods take a text: a stream can carry a null one.
+std::vector<CommandRow> rowsTakingText()
+{
+    std::vector<CommandRow> rows;
+    for (const CommandRow& row : commandRows)
+    {
+        if (std::any_of(row.arguments.begin(), row.arguments.end(),
+                        [](const Argument& a) { return std::holds_alternative<const char*>(a); }))
+        {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+int entriesOfAllLists(vtkPV3VeskReader* reader)
+{
+    return reader->GetNumberOfTimeArrays() + reader->GetNumberOfRegionArrays()
+        + reader->GetNumberOfVolFieldArrays() + reader->GetNumberOfPointFieldArrays()
+        + reader->GetNumberOfLagrangianFieldArrays();
+}
+
+class NullTextCommands : public testing::TestWithParam<CommandRow> {};
+
+TEST_P(NullTextCommands, answerNoWithoutCrashingAndAddNoEntry)
+{
+    const CommandRow& row = GetParam();
+    std::vector<Argument> arguments = row.arguments;
+    for (Argument& argument : arguments)
+    {
+        if (std::holds_alternative<const char*>(argument))
+        {
+            argument = static_cast<const char*>(nullptr);
+        }
+    }
+    auto reader = preparedReader();
+    const int entries = entriesOfAllLists(reader);
+    Command c(rowMessage(reader, row.method, arguments));
+    EXPECT_EQ(c.status, 1) << c.errorText();
+    if (row.replies)
+    {
+        EXPECT_EQ(c.reply<int>(), 0);
+    }
+    EXPECT_EQ(entriesOfAllLists(reader), entries);
+}
+
+INSTANTIATE_TEST_SUITE_P
+(
+    Reader,
+    NullTextCommands,
+    testing::ValuesIn(rowsTakingText()),
     [](const testing::TestParamInfo<CommandRow>& info) { return std::string(info.param.name); }
 );
 
