@@ -909,6 +909,117 @@ TEST(ProxyDefinition, declaresTheReaderSourceWithItsSeventeenProperties)
     delete[] copy;
 }
 
+// The property elements of the proxy definition by name; the parser owns them.
+class ProxyProperties
+{
+public:
+    ProxyProperties()
+    {
+        int num = 0;
+        char** xml = nullptr;
+        ParaViewPluginXMLList(num, xml);
+        if (num == 1 && parser_->Parse(xml[0]))
+        {
+            vtkPVXMLElement* group = parser_->GetRootElement()->FindNestedElementByName("ProxyGroup");
+            proxy_ = group ? group->FindNestedElementByName("SourceProxy") : nullptr;
+        }
+    }
+
+    vtkPVXMLElement* operator[](const std::string& name) const
+    {
+        for (unsigned i = 0; proxy_ && i < proxy_->GetNumberOfNestedElements(); ++i)
+        {
+            vtkPVXMLElement* property = proxy_->GetNestedElement(i);
+            const char* propertyName = property->GetAttribute("name");
+            if (propertyName && name == propertyName)
+            {
+                return property;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    vtkNew<vtkPVXMLParser> parser_;
+    vtkPVXMLElement* proxy_ = nullptr;
+};
+
+// The attribute's value, "(none)" without the attribute or without the element.
+std::string attribute(vtkPVXMLElement* element, const char* name)
+{
+    const char* value = element ? element->GetAttribute(name) : nullptr;
+    return value ? value : "(none)";
+}
+
+vtkPVXMLElement* nested(vtkPVXMLElement* element, const char* name)
+{
+    return element ? element->FindNestedElementByName(name) : nullptr;
+}
+
+class SelectionProperties : public testing::TestWithParam<const char*> {};
+
+TEST_P(SelectionProperties, pairTheListsInformationWithAStatusSetterCalledOncePerPair)
+{
+    const std::string L = GetParam();
+    const ProxyProperties properties;
+
+    vtkPVXMLElement* info = properties[L + "ArrayInfo"];
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(attribute(info, "information_only"), "1");
+    EXPECT_EQ(attribute(nested(info, "ArraySelectionInformationHelper"), "attribute_name"), L);
+
+    vtkPVXMLElement* status = properties[L + "Status"];
+    ASSERT_NE(status, nullptr);
+    for (const auto& [name, value] : std::vector<std::pair<const char*, std::string>>{
+             {"command", "Set" + L + "ArrayStatus"}, {"number_of_elements", "0"},
+             {"repeat_command", "1"}, {"number_of_elements_per_command", "2"},
+             {"element_types", "2 0"}, {"information_property", L + "ArrayInfo"}})
+    {
+        EXPECT_EQ(attribute(status, name), value) << name;
+    }
+    vtkPVXMLElement* domain = nested(status, "ArraySelectionDomain");
+    EXPECT_EQ(attribute(domain, "name"), "array_list");
+    vtkPVXMLElement* required = nested(nested(domain, "RequiredProperties"), "Property");
+    EXPECT_EQ(attribute(required, "name"), L + "ArrayInfo");
+    EXPECT_EQ(attribute(required, "function"), "ArrayList");
+}
+
+INSTANTIATE_TEST_SUITE_P
+(
+    Reader,
+    SelectionProperties,
+    testing::Values("Region", "VolField", "PointField", "LagrangianField"),
+    [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); }
+);
+
+TEST(ProxyDefinition, publishesTheTimesAndOffersTheFileAndTheSwitches)
+{
+    const ProxyProperties properties;
+    vtkPVXMLElement* fileName = properties["FileName"];
+    EXPECT_EQ(attribute(fileName, "number_of_elements"), "1");
+    EXPECT_EQ(attribute(nested(fileName, "FileListDomain"), "name"), "files");
+
+    vtkPVXMLElement* steps = properties["TimestepValues"];
+    EXPECT_EQ(attribute(steps, "information_only"), "1");
+    EXPECT_NE(nested(steps, "TimeStepsInformationHelper"), nullptr);
+    vtkPVXMLElement* documentation = nested(steps, "Documentation");
+    ASSERT_NE(documentation, nullptr);
+    EXPECT_NE(std::string(documentation->GetCharacterData()).find("Available timestep values."),
+              std::string::npos);
+    vtkPVXMLElement* range = properties["TimeRange"];
+    EXPECT_EQ(attribute(range, "information_only"), "1");
+    EXPECT_NE(nested(range, "TimeRangeInformationHelper"), nullptr);
+
+    for (const char* name :
+         {"UpdateGUI", "CacheMesh", "ExtrapolateWalls", "IncludeSets", "IncludeZones",
+          "ShowPatchNames"})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(attribute(properties[name], "number_of_elements"), "1");
+        EXPECT_EQ(attribute(nested(properties[name], "BooleanDomain"), "name"), "bool");
+    }
+}
+
 TEST(PluginInstance, handsOutTheProxyDefinitionAndTheInterpreterHook)
 {
     vtkPVPlugin* plugin = pv_plugin_instance();
