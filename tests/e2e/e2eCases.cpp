@@ -1,0 +1,101 @@
+// Writes the cases that the end-to-end tests open beside the bundled sample case:
+//
+//     e2eCases DIR
+//
+// DIR/mixed: every cell model and one polyhedron (caseWriter::mixedCellMesh), with one volume field
+//   of each value type whose values name their cell (component k of cell c is 10 c + k) and the
+//   point field pointPos, which holds each point's own position.
+// DIR/badField: a 2x2x2 box with a good field p and a field T of the wrong length.
+// DIR/badBoundary: the same box with a boundary file cut off in the middle of an entry.
+#include "caseWriter.h"
+
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace caseWriter;
+
+// Component k of cell c is 10 c + k, so that a tuple tells which cell and component it came from.
+std::vector<double> cellNumbered(int nCells, int nComp)
+{
+    std::vector<double> values;
+    values.reserve(nCells * nComp);
+    for (int c = 0; c < nCells; ++c)
+        for (int k = 0; k < nComp; ++k) values.push_back(10.0 * c + k);
+    return values;
+}
+
+std::vector<CaseWriter::PatchValue> zeroGradientOn(const std::vector<Patch>& patches)
+{
+    std::vector<CaseWriter::PatchValue> boundary;
+    for (const Patch& p : patches) boundary.push_back({p.name, "zeroGradient", false, false, {}});
+    return boundary;
+}
+
+CaseWriter startCase(const std::string& dir, const Mesh& m)
+{
+    CaseWriter w(dir);
+    w.writeControlDict();
+    w.writeMesh(m);
+    std::ofstream(w.dir() + "/case.vesk");
+    return w;
+}
+
+void writeMixed(const std::string& dir)
+{
+    const Mesh m = mixedCellMesh();
+    CaseWriter w = startCase(dir, m);
+    const auto boundary = zeroGradientOn(m.patches);
+
+    struct VolField {
+        const char* cls;
+        const char* name;
+        int nComp;
+    };
+    for (const VolField& f : {VolField{"volScalarField", "cellNo", 1}, VolField{"volSphericalTensorField", "iso", 1},
+                              VolField{"volSymmTensorField", "sigma", 6}, VolField{"volTensorField", "grad", 9}})
+        w.writeField("0", {f.cls, f.name, f.nComp, false, cellNumbered(m.nCells, f.nComp), boundary});
+
+    std::vector<double> positions;
+    for (const Point& p : m.points) positions.insert(positions.end(), p.begin(), p.end());
+    w.writeField("0", {"pointVectorField", "pointPos", 3, false, positions, boundary});
+}
+
+void writeBadField(const std::string& dir)
+{
+    const Mesh m = hexBox(2, 2, 2);
+    CaseWriter w = startCase(dir, m);
+    const auto boundary = zeroGradientOn(m.patches);
+    w.writeField("0", {"volScalarField", "p", 1, true, {1}, boundary});
+    w.writeField("0", {"volScalarField", "T", 1, false, {300, 301, 302}, boundary});
+}
+
+void writeBadBoundary(const std::string& dir)
+{
+    CaseWriter w = startCase(dir, hexBox(2, 2, 2));
+    w.writeRaw("constant/polyMesh/boundary", "polyBoundaryMesh", "6\n(\n    xMin\n    {\n        type patch;\n        nFaces");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+        return 2;
+    }
+    const std::string dir = argv[1];
+    try {
+        writeMixed(dir + "/mixed");
+        writeBadField(dir + "/badField");
+        writeBadBoundary(dir + "/badBoundary");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "e2eCases: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
