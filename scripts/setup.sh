@@ -13,7 +13,7 @@ packages=(
   libswresample-dev liblz4-dev libdouble-conversion-dev libutfcpp-dev libhdf5-dev libnetcdf-dev
   libboost-dev libgdal-dev libgl2ps-dev libglew-dev libtheora-dev libtiff-dev libfreetype-dev
   qtbase5-dev qttools5-dev libqt5opengl5-dev libqt5svg5-dev
-  xvfb xauth
+  python3-numpy xvfb xauth
 )
 
 missing=()

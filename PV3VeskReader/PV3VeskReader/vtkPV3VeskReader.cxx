@@ -369,6 +369,9 @@ int vtkPV3VeskReader::RequestInformation
         return 0;
     }
 
+    // Pieces are asked for, so that a parallel run does not read the case on every process.
+    outInfo->Set(vtkAlgorithm::CAN_HANDLE_PIECE_REQUEST(), 1);
+
     // A null array would remove the key; an empty case still publishes an empty list.
     const double noTimes = 0;
     outInfo->Set
@@ -452,7 +455,10 @@ int vtkPV3VeskReader::RequestData
         return 0;
     }
 
-    const bool converted = contained(this, [&]()
+    // The case is read whole on the first piece; the other pieces of a parallel run stay empty
+    // rather than repeat it.
+    const bool otherPiece = outInfo->Get(vtkStreamingDemandDrivenPipeline::UPDATE_PIECE_NUMBER()) > 0;
+    const bool converted = otherPiece || contained(this, [&]()
     {
         if (outInfo->Has(vtkStreamingDemandDrivenPipeline::UPDATE_TIME_STEP()))
         {
@@ -464,7 +470,8 @@ int vtkPV3VeskReader::RequestData
             veskData_->setTime(outInfo->Get(vtkStreamingDemandDrivenPipeline::UPDATE_TIME_STEP()));
         }
 
-        // A toggled "Update GUI" only refreshes the lists: the output it already has stays.
+        // A toggled "Update GUI" only refreshes the lists while the output keeps its blocks. VTK 9's
+        // executive hands every data pass an emptied output, so there a toggle converts again.
         if (UpdateGUIOld == GetUpdateGUI() || output->GetNumberOfBlocks() == 0)
         {
             veskData_->Update(output);

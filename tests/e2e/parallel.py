@@ -1,6 +1,6 @@
 """Under mpirun -np 2 pvbatch: the plugin loads on both ranks, the reader updates without error, the
-first rank's piece is the selected output, and both ranks' call logs show that their own reader was
-made and driven.
+first rank's piece is the selected output and the second rank's is empty, and both ranks' call logs
+show that their own reader was made and driven.
 
     mpirun -np 1 -x VESK_READER_CALL_LOG=LOG0 pvbatch parallel.py PLUGIN CAVITY_CASE LOG0 LOG1 :
            -np 1 -x VESK_READER_CALL_LOG=LOG1 pvbatch parallel.py PLUGIN CAVITY_CASE LOG0 LOG1
@@ -27,10 +27,8 @@ def main(plugin, caseDir, log0, log1):
     selected = [("unzoned", [DataSet("internalMesh", "vtkUnstructuredGrid", 4851, 4000, [("p", 1)], [("p", 1)])]),
                 ("patches", [DataSet("movingWall:patch", "vtkPolyData", 231, 200, [("p", 1)], [("p", 1)])])]
     e2e.checkEqual(e2e.blockTree(sm.Fetch(reader, 0)), selected, "the first rank's piece")
-    # The reader does not split the case into pieces: the second rank has nothing or all of it.
-    second = e2e.blockTree(sm.Fetch(reader, 1))
-    e2e.check(second in ([], selected), "the second rank's piece is neither empty nor the whole selection: %s"
-              % (second,))
+    # The case is read on the first rank only: the second one's piece is empty, not a repeat of it.
+    e2e.checkEqual(e2e.blockTree(sm.Fetch(reader, 1)), [], "the second rank's piece")
 
     for rank, log in enumerate((log0, log1)):
         lines = e2e.logLines(log)

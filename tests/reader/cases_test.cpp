@@ -508,5 +508,25 @@ TEST(Cases, aToggledUpdateGUIStillDeliversTheWholeOutput)
     EXPECT_NE(dataSetIn(reader.output(), 1, "xMin:patch"), nullptr);
 }
 
+TEST(Cases, aParallelRunReadsTheCaseOnTheFirstPieceOnly)
+{
+    TempDir dir("pieces");
+    writeBoxCase(dir.str(), {"0"});
+    PipelineReader reader(caseFile(dir.str()));
+    ASSERT_EQ(reader.information(), 1);
+    EXPECT_EQ(reader.info()->Get(vtkAlgorithm::CAN_HANDLE_PIECE_REQUEST()), 1);
+    reader.enableRegions({"internalMesh"});
+
+    for (const int piece : {1, 0})
+    {
+        SCOPED_TRACE(piece);
+        ASSERT_EQ(reader->UpdatePiece(piece, 2, 0), 1);
+        EXPECT_EQ(reader.output()->GetNumberOfBlocks(), piece == 0 ? 1u : 0u);
+    }
+    vtkDataSet* internalMesh = dataSetIn(reader.output(), 0, "internalMesh");
+    ASSERT_NE(internalMesh, nullptr);
+    EXPECT_EQ(internalMesh->GetNumberOfCells(), 8);
+}
+
 } // namespace
 } // namespace readerTests
