@@ -247,7 +247,7 @@ Istream::Istream
     pos_ = std::min(begin, end_);
 }
 
-void Istream::skipSpace()
+void Istream::skipSpaceAndComments()
 {
     const char* buf = data_;
     while (pos_ < end_)
@@ -444,13 +444,6 @@ bool Istream::eof()
     return peek().type_ == token::END_OF_FILE;
 }
 
-bool Istream::peekPunct(char c)
-{
-    if (hasPutBack_) return putBack_.isPunct(c);
-    skipSpace();
-    return pos_ < end_ && data_[pos_] == c;
-}
-
 bool Istream::skipNumericGroup()
 {
     if (hasPutBack_ || format_.binary) return false;
@@ -486,17 +479,8 @@ bool Istream::skipNumericGroup()
     return false;
 }
 
-void Istream::readPunct(char c)
+void Istream::readPunctToken(char c)
 {
-    if (!hasPutBack_)
-    {
-        skipSpace();
-        if (pos_ < end_ && data_[pos_] == c)
-        {
-            ++pos_;
-            return;
-        }
-    }
     const token t = read();
     if (!t.isPunct(c))
     {
@@ -504,7 +488,7 @@ void Istream::readPunct(char c)
     }
 }
 
-bool Istream::scanInteger(std::int64_t& value)
+inline bool Istream::scanInteger(std::int64_t& value)
 {
     const char* p = data_ + pos_;
     const char* e = data_ + end_;
@@ -711,7 +695,7 @@ template<> struct valueReader<std::pair<vector, label>>
 // * * * * * * * * * * * * * * * Binary lists  * * * * * * * * * * * * * * //
 
 //- How a list's elements are stored in a binary stream; readable = false when such a list
-//  stays ascii.
+//  stays ascii. decode fills the elements of the list from index first on.
 template<class T> struct binaryElement
 {
     static constexpr bool readable = false;
@@ -722,14 +706,15 @@ template<> struct binaryElement<label>
     static constexpr bool readable = true;
     static std::size_t size(const streamFormat& f) { return std::size_t(f.labelBytes); }
 
-    static void decode(Istream& is, const char* p, List<label>& list)
+    static void decode(Istream& is, const char* p, List<label>& list, std::size_t first)
     {
+        const std::size_t n = list.size() - first;
         if (is.format().labelBytes == 4)
         {
-            std::memcpy(list.data(), p, list.size()*sizeof(label));
+            std::memcpy(list.data() + first, p, n*sizeof(label));
             return;
         }
-        for (std::size_t i = 0; i < list.size(); ++i)
+        for (std::size_t i = 0; i < n; ++i)
         {
             std::int64_t value = 0;
             std::memcpy(&value, p + 8*i, 8);
@@ -741,7 +726,7 @@ template<> struct binaryElement<label>
                   + " is out of the 32-bit range"
                 );
             }
-            list[i] = label(value);
+            list[first + i] = label(value);
         }
     }
 };
@@ -751,9 +736,9 @@ template<> struct binaryElement<bool>
     static constexpr bool readable = true;
     static std::size_t size(const streamFormat&) { return 1; }
 
-    static void decode(Istream&, const char* p, List<bool>& list)
+    static void decode(Istream&, const char* p, List<bool>& list, std::size_t first)
     {
-        for (std::size_t i = 0; i < list.size(); ++i) list[i] = p[i] != 0;
+        for (std::size_t i = first; i < list.size(); ++i) list[i] = p[i - first] != 0;
     }
 };
 
@@ -765,15 +750,16 @@ struct scalarElements
     static constexpr bool readable = true;
     static std::size_t size(const streamFormat& f) { return std::size_t(N*f.scalarBytes); }
 
-    static void decode(Istream& is, const char* p, List<T>& list)
+    static void decode(Istream& is, const char* p, List<T>& list, std::size_t first)
     {
+        const std::size_t n = list.size() - first;
         if (is.format().scalarBytes == 8)
         {
-            std::memcpy(static_cast<void*>(list.data()), p, list.size()*sizeof(T));
+            std::memcpy(static_cast<void*>(list.data() + first), p, n*sizeof(T));
             return;
         }
-        scalar* out = reinterpret_cast<scalar*>(list.data());
-        for (std::size_t i = 0; i < N*list.size(); ++i)
+        scalar* out = reinterpret_cast<scalar*>(list.data() + first);
+        for (std::size_t i = 0; i < N*n; ++i)
         {
             float value = 0;
             std::memcpy(&value, p + 4*i, 4);
@@ -791,77 +777,21 @@ template<> struct binaryElement<tensor> : scalarElements<tensor, 9> {};
 
 // * * * * * * * * * * * * * * * * * Lists * * * * * * * * * * * * * * * * //
 
-template<class T>
-List<T> readUncounted(Istream& is)
+//- The start of a list, read up to and including its opening bracket: "N (", "N {" or "(".
+struct listHead
 {
-    List<T> list;
-    while (!is.peekPunct(')'))
-    {
-        if (is.remainingBytes() == 0)
-        {
-            is.fatal("list not closed by ')'");
-        }
-        list.push_back(valueReader<T>::read(is));
-    }
-    is.readPunct(')');
-    return list;
-}
+    bool counted = false;
+    bool uniform = false;   // "N{e}"
+    std::size_t n = 0;
+};
 
-template<class T>
-List<T> readCounted(Istream& is, std::size_t n)
+listHead readListHead(Istream& is)
 {
-    is.readPunct('(');
-    if constexpr (binaryElement<T>::readable)
-    {
-        if (is.binary())
-        {
-            // readRaw checks the size before anything is allocated
-            const char* p = is.readRaw(n*binaryElement<T>::size(is.format()));
-            List<T> list(n);
-            // An empty list has no storage to copy into.
-            if (n > 0) binaryElement<T>::decode(is, p, list);
-            is.readPunct(')');
-            return list;
-        }
-    }
-    // Every ascii element takes at least one byte.
-    if (n > is.remainingBytes())
-    {
-        is.fatal("list size " + std::to_string(n) + " is larger than the rest of the file");
-    }
-    List<T> list(n);
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        list[i] = valueReader<T>::read(is);
-    }
-    if (!is.peekPunct(')'))
-    {
-        is.fatal
-        (
-            "list of " + std::to_string(n) + " elements not closed by ')': found "
-          + is.peek().info()
-        );
-    }
-    is.readPunct(')');
-    return list;
-}
-
-} // namespace
-
-
-template<class T>
-T readValue(Istream& is)
-{
-    return valueReader<T>::read(is);
-}
-
-template<class T>
-List<T> readList(Istream& is)
-{
+    listHead head;
     if (is.peekPunct('('))
     {
         is.readPunct('(');
-        return readUncounted<T>(is);
+        return head;
     }
     std::int64_t count = 0;
     if (!is.readIntegerIfPresent(count))
@@ -876,15 +806,150 @@ List<T> readList(Istream& is)
     {
         is.fatal("list size " + std::to_string(count) + " is too large");
     }
-    const std::size_t n = std::size_t(count);
-    if (is.peekPunct('{'))
+    head.counted = true;
+    head.n = std::size_t(count);
+    head.uniform = is.peekPunct('{');
+    is.readPunct(head.uniform ? '{' : '(');
+    return head;
+}
+
+//- Every ascii element takes at least one byte: a larger count is an error before anything is
+//  sized by it.
+void checkAsciiCount(Istream& is, std::size_t n)
+{
+    if (n > is.remainingBytes())
     {
-        is.readPunct('{');
+        is.fatal("list size " + std::to_string(n) + " is larger than the rest of the file");
+    }
+}
+
+//- Calls readElement for each element of an ascii list, after its '(' and up to and past its ')'.
+template<class ReadElement>
+void readElements(Istream& is, const listHead& head, ReadElement readElement)
+{
+    if (!head.counted)
+    {
+        while (!is.peekPunct(')'))
+        {
+            if (is.remainingBytes() == 0)
+            {
+                is.fatal("list not closed by ')'");
+            }
+            readElement();
+        }
+        is.readPunct(')');
+        return;
+    }
+    for (std::size_t i = 0; i < head.n; ++i)
+    {
+        readElement();
+    }
+    if (!is.peekPunct(')'))
+    {
+        is.fatal
+        (
+            "list of " + std::to_string(head.n) + " elements not closed by ')': found "
+          + is.peek().info()
+        );
+    }
+    is.readPunct(')');
+}
+
+//- Appends the elements of the list whose head was read, and reads its closing bracket.
+template<class T>
+void appendElements(Istream& is, const listHead& head, List<T>& list)
+{
+    if (head.uniform)
+    {
         const T value = valueReader<T>::read(is);
         is.readPunct('}');
-        return List<T>(n, value);
+        list.insert(list.end(), head.n, value);
+        return;
     }
-    return readCounted<T>(is, n);
+    const std::size_t first = list.size();
+    if constexpr (binaryElement<T>::readable)
+    {
+        if (head.counted && is.binary())
+        {
+            // readRaw checks the size before anything is allocated
+            const char* p = is.readRaw(head.n*binaryElement<T>::size(is.format()));
+            list.resize(first + head.n);
+            // An empty list has no storage to copy into.
+            if (head.n > 0) binaryElement<T>::decode(is, p, list, first);
+            is.readPunct(')');
+            return;
+        }
+    }
+    checkAsciiCount(is, head.n);
+    // Room for all n at once, growing geometrically as push_back would when appending.
+    if (list.capacity() < first + head.n)
+    {
+        list.reserve(std::max(first + head.n, 2*list.capacity()));
+    }
+    readElements(is, head, [&] { list.push_back(valueReader<T>::read(is)); });
+}
+
+} // namespace
+
+
+template<class T>
+T readValue(Istream& is)
+{
+    return valueReader<T>::read(is);
+}
+
+template<class T>
+List<T> readList(Istream& is)
+{
+    const listHead head = readListHead(is);
+    List<T> list;
+    appendElements(is, head, list);
+    return list;
+}
+
+void readCompactLists(Istream& is, labelList& offsets, labelList& labels)
+{
+    const std::size_t maxLabels = std::size_t(std::numeric_limits<label>::max());
+    offsets.assign(1, 0);
+    labels.clear();
+    // Every label takes at least two bytes, a digit and what ends it (uniform lists aside): a
+    // reservation by that bound keeps the labels in one place, and its untouched part costs nothing.
+    labels.reserve(is.remainingBytes()/2);
+
+    const auto readElement = [&]
+    {
+        appendElements(is, readListHead(is), labels);
+        if (labels.size() > maxLabels)
+        {
+            is.fatal("more than " + std::to_string(maxLabels) + " labels in a list of lists");
+        }
+        offsets.push_back(label(labels.size()));
+    };
+
+    const listHead head = readListHead(is);
+    if (!head.uniform)
+    {
+        checkAsciiCount(is, head.n);
+        offsets.reserve(head.n + 1);
+        readElements(is, head, readElement);
+        return;
+    }
+
+    // N copies of one list
+    readElement();
+    is.readPunct('}');
+    const std::size_t size = labels.size();
+    if (size != 0 && head.n > maxLabels/size)
+    {
+        is.fatal("more than " + std::to_string(maxLabels) + " labels in a list of lists");
+    }
+    labels.resize(head.n*size);
+    offsets.resize(head.n + 1);
+    for (std::size_t i = 1; i < head.n; ++i)
+    {
+        std::copy_n(labels.begin(), size, labels.begin() + i*size);
+        offsets[i + 1] = label((i + 1)*size);
+    }
 }
 
 #define VESK_INSTANTIATE_VALUE(T) \

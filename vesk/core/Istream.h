@@ -71,9 +71,23 @@ public:
     token read();
     //- Moves past white space and comments, so that position() is where the next token starts.
     //  Not for use while a token is put back.
-    void skipSpace();
+    void skipSpace()
+    {
+        // Inline for the blanks and line ends between the numbers of a list; the rest goes the
+        // long way.
+        for (; pos_ < end_ && (data_[pos_] == ' ' || data_[pos_] == '\n'); ++pos_)
+        {
+            if (data_[pos_] == '\n') ++line_;
+        }
+        if (pos_ == end_ || data_[pos_] <= ' ' || data_[pos_] == '/') skipSpaceAndComments();
+    }
     //- Is the next token the punctuation c? Consumes nothing.
-    bool peekPunct(char c);
+    bool peekPunct(char c)
+    {
+        if (hasPutBack_) return putBack_.isPunct(c);
+        skipSpace();
+        return pos_ < end_ && data_[pos_] == c;
+    }
     //- Right after a '(' of an ascii stream: moves past its matching ')' when everything up to it
     //  is numbers and brackets, and returns true; otherwise consumes nothing and returns false.
     //  Lets readers step over long numeric lists without making tokens.
@@ -90,7 +104,19 @@ public:
     bool readIntegerIfPresent(std::int64_t& value);
 
     //- Reads punctuation c or raises an error naming the file and line.
-    void readPunct(char c);
+    void readPunct(char c)
+    {
+        if (!hasPutBack_)
+        {
+            skipSpace();
+            if (pos_ < end_ && data_[pos_] == c)
+            {
+                ++pos_;
+                return;
+            }
+        }
+        readPunctToken(c);
+    }
     label readLabel();
     scalar readScalar();
     word readWord();
@@ -110,6 +136,9 @@ public:
     std::size_t position() const { return pos_; }
 
 private:
+    void skipSpaceAndComments();
+    //- readPunct by way of a token, which explains what else was found.
+    void readPunctToken(char c);
     //- Reads a number or word starting at pos_ into t.
     void readWordOrNumber(token& t);
     //- Reads a quoted string starting at pos_ (at the opening quote) into t.
@@ -150,5 +179,10 @@ template<class T> T readValue(Istream& is);
 //  Defined for label, scalar, bool, word, vector, sphericalTensor, symmTensor, tensor, labelList
 //  (a list of label lists, e.g. faces) and positionAndCell (particles, "(x y z) cell" each).
 template<class T> List<T> readList(Istream& is);
+
+//- Reads a list of label lists, in any form readList<labelList> reads, straight into its compact
+//  form: list i holds labels[offsets[i]] up to before labels[offsets[i + 1]]. No list of its own
+//  is made per element.
+void readCompactLists(Istream& is, labelList& offsets, labelList& labels);
 
 } // namespace Vesk

@@ -91,12 +91,10 @@ void checkFaces(const faceList& faces, label nPoints, const fileName& file)
     }
 }
 
-//- Offsets (one per face and one past the end) into the concatenated point labels. Checked on
-//  these flat lists, which is faster than face by face.
-faceList readCompactFaces(Istream& is, label nPoints)
+//- The faces given by offsets (one per face and one past the end) into the concatenated point
+//  labels. Checked on these flat lists, which is faster than face by face.
+faceList compactFaces(Istream& is, const labelList& offsets, const labelList& labels, label nPoints)
 {
-    const labelList offsets = readList<label>(is);
-    const labelList labels = readList<label>(is);
     if (offsets.empty() || offsets.front() != 0)
     {
         is.fatal("face offsets must start with 0");
@@ -140,18 +138,23 @@ faceList readCompactFaces(Istream& is, label nPoints)
     return faces;
 }
 
-//- The faces of a faces file, checked against the number of points.
+//- The faces of a faces file, checked against the number of points. Either form is read into
+//  the compact one, which makes no list per face until the faces themselves.
 faceList readFaces(Istream& is, const word& headerClass, label nPoints)
 {
+    labelList offsets;
+    labelList labels;
     // Binary files hold faceList in its compact form whatever the class says.
-    if (headerClass == "faceCompactList" || is.binary()) return readCompactFaces(is, nPoints);
-
-    List<labelList> lists = readList<labelList>(is);
-    faceList faces;
-    faces.reserve(lists.size());
-    for (labelList& l : lists) faces.emplace_back(std::move(l));
-    checkFaces(faces, nPoints, is.name());
-    return faces;
+    if (headerClass == "faceCompactList" || is.binary())
+    {
+        offsets = readList<label>(is);
+        labels = readList<label>(is);
+    }
+    else
+    {
+        readCompactLists(is, offsets, labels);
+    }
+    return compactFaces(is, offsets, labels, nPoints);
 }
 
 //- The largest cell label; negative labels are errors.
