@@ -4,12 +4,14 @@
 #include "vtkPV3Vesk.h"
 
 #include <initializer_list>
+#include <type_traits>
 
 #include "vtkPV3VeskPoints.h"
 
 #include "vtkCellArray.h"
 #include "vtkCellType.h"
 #include "vtkIdTypeArray.h"
+#include "vtkTypeInt32Array.h"
 #include "vtkUnsignedCharArray.h"
 #include "vtkUnstructuredGrid.h"
 
@@ -145,91 +147,109 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
 
     auto types = vtkSmartPointer<vtkUnsignedCharArray>::New();
     types->SetNumberOfValues(nVtkCells);
-    auto offsets = vtkSmartPointer<vtkIdTypeArray>::New();
-    offsets->SetNumberOfValues(nVtkCells + 1);
-    auto connectivity = vtkSmartPointer<vtkIdTypeArray>::New();
-    connectivity->SetNumberOfValues(nIds);
-
-    unsigned char* type = types->GetPointer(0);
-    vtkIdType* offset = offsets->GetPointer(0);
-    vtkIdType* ids = connectivity->GetPointer(0);
-    vtkIdType nextId = 0;
-    std::size_t vtkCelli = 0;
-
-    auto beginCell = [&](unsigned char vtkType, label celli)
-    {
-        *type++ = vtkType;
-        *offset++ = nextId;
-        superCells[vtkCelli++] = celli;
-    };
-    auto addIds = [&](std::initializer_list<vtkIdType> cellIds)
-    {
-        for (const vtkIdType id : cellIds)
-        {
-            ids[nextId++] = id;
-        }
-    };
+    auto cells = vtkSmartPointer<vtkCellArray>::New();
 
     const labelList& owner = mesh.faceOwner();
     // Only the added points need the cell centres, which cost more than a mesh of primitive
     // shapes takes to convert.
     const vectorField* centres = nAddPoints ? &mesh.C() : nullptr;
 
-    label addPointi = 0;
-    for (label celli = 0; celli < nCells; ++celli)
+    // Fills the cells with their point ids stored as the values of the given arrays.
+    const auto fillCells = [&](auto offsets, auto connectivity)
     {
-        const cellShape& shape = cellShapes[celli];
+        using id = std::remove_pointer_t<decltype(connectivity->GetPointer(0))>;
+        offsets->SetNumberOfValues(nVtkCells + 1);
+        connectivity->SetNumberOfValues(nIds);
 
-        if (const vtkShape* s = vtkShapeOf(shape))
+        unsigned char* type = types->GetPointer(0);
+        id* offset = offsets->GetPointer(0);
+        id* ids = connectivity->GetPointer(0);
+        id nextId = 0;
+        std::size_t vtkCelli = 0;
+
+        auto beginCell = [&](unsigned char vtkType, label celli)
         {
-            beginCell(s->vtkType, celli);
-            for (int i = 0; i < s->nIds; ++i)
-            {
-                ids[nextId++] = shape[s->order[i]];
-            }
-            continue;
-        }
-
-        const vtkIdType apex = vtkIdType(nPoints) + addPointi;
-        const point& c = (*centres)[celli];
-        points->SetPoint(apex, c.x(), c.y(), c.z());
-        if (addPointCellLabels)
+            *type++ = vtkType;
+            *offset++ = nextId;
+            superCells[vtkCelli++] = celli;
+        };
+        auto addIds = [&](std::initializer_list<vtkIdType> cellIds)
         {
-            (*addPointCellLabels)[addPointi] = celli;
-        }
+            for (const vtkIdType pointi : cellIds)
+            {
+                ids[nextId++] = id(pointi);
+            }
+        };
 
-        // The fan from point 0 cuts each face into quads of consecutive points and, for an odd
-        // point count, one last triangle. A face points out of its owner, so on faces the cell
-        // owns each base is walked backwards from point 0 to turn it towards the apex.
-        for (const label facei : mesh.cells()[celli])
+        label addPointi = 0;
+        for (label celli = 0; celli < nCells; ++celli)
         {
-            const face& f = faces[facei];
-            const std::size_t n = f.size();
-            const fanSize fan(n);
-            const bool owned = owner[facei] == celli;
+            const cellShape& shape = cellShapes[celli];
 
-            for (std::size_t q = 1; q <= fan.nPyramids; ++q)
+            if (const vtkShape* s = vtkShapeOf(shape))
             {
-                const std::size_t second = owned ? 2*q + 1 : 2*q - 1;
-                const std::size_t fourth = owned ? 2*q - 1 : 2*q + 1;
-                beginCell(VTK_PYRAMID, celli);
-                addIds({f[0], f[second], f[2*q], f[fourth], apex});
+                beginCell(s->vtkType, celli);
+                for (int i = 0; i < s->nIds; ++i)
+                {
+                    ids[nextId++] = id(shape[s->order[i]]);
+                }
+                continue;
             }
-            if (fan.nTets)
+
+            const vtkIdType apex = vtkIdType(nPoints) + addPointi;
+            const point& c = (*centres)[celli];
+            points->SetPoint(apex, c.x(), c.y(), c.z());
+            if (addPointCellLabels)
             {
-                const std::size_t second = owned ? n - 1 : n - 2;
-                const std::size_t third = owned ? n - 2 : n - 1;
-                beginCell(VTK_TETRA, celli);
-                addIds({f[0], f[second], f[third], apex});
+                (*addPointCellLabels)[addPointi] = celli;
             }
+
+            // The fan from point 0 cuts each face into quads of consecutive points and, for an
+            // odd point count, one last triangle. A face points out of its owner, so on faces the
+            // cell owns each base is walked backwards from point 0 to turn it towards the apex.
+            for (const label facei : mesh.cells()[celli])
+            {
+                const face& f = faces[facei];
+                const std::size_t n = f.size();
+                const fanSize fan(n);
+                const bool owned = owner[facei] == celli;
+
+                for (std::size_t q = 1; q <= fan.nPyramids; ++q)
+                {
+                    const std::size_t second = owned ? 2*q + 1 : 2*q - 1;
+                    const std::size_t fourth = owned ? 2*q - 1 : 2*q + 1;
+                    beginCell(VTK_PYRAMID, celli);
+                    addIds({f[0], f[second], f[2*q], f[fourth], apex});
+                }
+                if (fan.nTets)
+                {
+                    const std::size_t second = owned ? n - 1 : n - 2;
+                    const std::size_t third = owned ? n - 2 : n - 1;
+                    beginCell(VTK_TETRA, celli);
+                    addIds({f[0], f[second], f[third], apex});
+                }
+            }
+
+            ++addPointi;
         }
+        *offset = nextId;
+        cells->SetData(offsets.Get(), connectivity.Get());
+    };
 
-        ++addPointi;
+    // VTK keeps cells stored with 32-bit ids as they are, in half the memory of 64-bit ones;
+    // those are only needed for ids beyond the 32-bit range.
+    const std::size_t maxId32 = VTK_TYPE_INT32_MAX;
+    if (nIds <= maxId32 && std::size_t(nPoints) + nAddPoints <= maxId32)
+    {
+        fillCells
+        (
+            vtkSmartPointer<vtkTypeInt32Array>::New(), vtkSmartPointer<vtkTypeInt32Array>::New()
+        );
     }
-    *offset = nextId;
-
-    auto cells = vtkSmartPointer<vtkCellArray>::New();
-    cells->SetData(offsets, connectivity);
+    else
+    {
+        fillCells(vtkSmartPointer<vtkIdTypeArray>::New(), vtkSmartPointer<vtkIdTypeArray>::New());
+    }
 
     vtkmesh->SetPoints(points);
     vtkmesh->SetCells(types, cells);
