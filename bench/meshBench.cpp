@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,31 +43,28 @@ std::unique_ptr<Vesk::fvMesh> readMesh(const Vesk::Time& time)
     );
 }
 
+//- The files read again into buffers they have filled before: the bare cost of their bytes. A
+//  buffer fresh from the system would add the kernel's first touch of its pages, which varies with
+//  what the allocator kept from earlier benchmarks.
 void fileBytesRead(benchmark::State& state, Shape shape, Format format)
 {
     std::vector<std::string> paths;
+    std::vector<std::string> buffers;
+    std::size_t total = 0;
     for (const std::string& name : meshFiles)
     {
         paths.push_back(benchCases::meshFile(shape, format, name));
+        buffers.push_back(benchCases::fileBytes(paths.back()));
+        total += buffers.back().size();
     }
-    std::size_t total = 0;
     for (auto _ : state)
     {
-        // All held at once, as a mesh holds what it read.
-        std::vector<std::string> bytes;
-        for (const std::string& path : paths)
+        for (std::size_t i = 0; i < paths.size(); ++i)
         {
-            bytes.push_back(benchCases::fileBytes(path));
+            std::ifstream file(paths[i], std::ios::binary);
+            file.read(buffers[i].data(), std::streamsize(buffers[i].size()));
+            benchmark::DoNotOptimize(buffers[i].data());
         }
-        benchmark::DoNotOptimize(bytes.data());
-        state.PauseTiming();
-        total = 0;
-        for (const std::string& b : bytes)
-        {
-            total += b.size();
-        }
-        bytes.clear();
-        state.ResumeTiming();
     }
     state.counters["MB"] = double(total)/1e6;
 }
