@@ -635,14 +635,10 @@ Vesk::labelList Vesk::vtkPV3Vesk::patchZones(const primitivePatch& patch, label&
     // Every edge use, keyed by its two local points; equal keys are the faces sharing the edge.
     struct edgeUse { std::uint64_t key; label facei; };
     List<edgeUse> uses;
-    uses.reserve(std::accumulate
-    (
-        localFaces.begin(), localFaces.end(), std::size_t(0),
-        [](std::size_t n, const face& f) { return n + f.size(); }
-    ));
+    uses.reserve(localFaces.labels().size());
     for (label facei = 0; facei < nFaces; ++facei)
     {
-        const face& f = localFaces[facei];
+        const face f = localFaces[facei];
         for (std::size_t i = 0; i < f.size(); ++i)
         {
             const std::uint64_t a = std::uint32_t(f[i]);

@@ -9,10 +9,10 @@ void Vesk::vtkPV3Vesk::addFacesSurface
 {
     const faceList& meshFaces = mesh.faces();
 
-    faceList patchFaces(faceLabels.size());
-    for (std::size_t i = 0; i < faceLabels.size(); ++i)
+    faceList patchFaces;
+    for (const label facei : faceLabels)
     {
-        patchFaces[i] = meshFaces[faceLabels[i]];
+        patchFaces.append(meshFaces[facei].begin(), meshFaces[facei].end());
     }
 
     addPatchSurface(primitivePatch(std::move(patchFaces), mesh.points()), vtkmesh);

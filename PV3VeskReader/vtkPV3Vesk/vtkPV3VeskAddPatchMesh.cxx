@@ -4,6 +4,8 @@
 #include "vtkPV3Vesk.h"
 #include "vtkPV3VeskPoints.h"
 
+#include <algorithm>
+
 #include "vtkCellArray.h"
 #include "vtkIdTypeArray.h"
 #include "vtkPolyData.h"
@@ -22,29 +24,16 @@ void Vesk::vtkPV3Vesk::addPatchSurface(const primitivePatch& patch, vtkPolyData*
         )
     );
 
-    std::size_t nIds = 0;
-    for (const face& f : localFaces)
+    // VTK's polygons are in the faces' compact form too.
+    const auto idArray = [](const labelList& values)
     {
-        nIds += f.size();
-    }
-
-    auto offsets = vtkSmartPointer<vtkIdTypeArray>::New();
-    offsets->SetNumberOfValues(localFaces.size() + 1);
-    auto connectivity = vtkSmartPointer<vtkIdTypeArray>::New();
-    connectivity->SetNumberOfValues(nIds);
-
-    vtkIdType* offset = offsets->GetPointer(0);
-    vtkIdType* ids = connectivity->GetPointer(0);
-    vtkIdType nextId = 0;
-    for (const face& f : localFaces)
-    {
-        *offset++ = nextId;
-        for (const label pointi : f)
-        {
-            ids[nextId++] = pointi;
-        }
-    }
-    *offset = nextId;
+        auto array = vtkSmartPointer<vtkIdTypeArray>::New();
+        array->SetNumberOfValues(values.size());
+        std::copy(values.begin(), values.end(), array->GetPointer(0));
+        return array;
+    };
+    const auto offsets = idArray(localFaces.offsets());
+    const auto connectivity = idArray(localFaces.labels());
 
     auto polys = vtkSmartPointer<vtkCellArray>::New();
     polys->SetData(offsets, connectivity);

@@ -209,7 +209,7 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
             // cell owns each base is walked backwards from point 0 to turn it towards the apex.
             for (const label facei : mesh.cells()[celli])
             {
-                const face& f = faces[facei];
+                const face f = faces[facei];
                 const std::size_t n = f.size();
                 const fanSize fan(n);
                 const bool owned = owner[facei] == celli;

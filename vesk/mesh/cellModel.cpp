@@ -61,7 +61,7 @@ struct outwardFaces
         if (cellFaces.size() > std::size_t(maxModelFaces)) return false;
         for (const label facei : cellFaces)
         {
-            const face& f = faces[facei];
+            const face f = faces[facei];
             const int n = int(f.size());
             if (n < 3 || n > maxModelFacePoints) return false;
             const bool owned = owner[facei] == celli;

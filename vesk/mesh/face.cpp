@@ -3,7 +3,7 @@
 namespace Vesk
 {
 
-void face::centreAndAreaNormal(const pointField& points, point& centre, Vesk::vector& areaNormal) const
+void face::centreAndAreaNormal(const pointField& points, point& centre, vector& areaNormal) const
 {
     const label n = label(size());
     point average;
@@ -11,14 +11,14 @@ void face::centreAndAreaNormal(const pointField& points, point& centre, Vesk::ve
     average /= scalar(n);
 
     // Each fan triangle's centroid is weighted by its area; the doubled areas cancel out.
-    Vesk::vector doubledArea;
+    vector doubledArea;
     point weightedCentres;
     scalar weights = 0;
     for (label i = 0; i < n; ++i)
     {
-        const point& a = points[(*this)[i]];
-        const point& b = points[(*this)[i + 1 < n ? i + 1 : 0]];
-        const Vesk::vector triangle = (a - average) ^ (b - average);
+        const point& a = points[begin_[i]];
+        const point& b = points[begin_[i + 1 < n ? i + 1 : 0]];
+        const vector triangle = (a - average) ^ (b - average);
         const scalar weight = mag(triangle);
         doubledArea += triangle;
         weightedCentres += weight*(a + b + average);
@@ -32,7 +32,7 @@ void face::centreAndAreaNormal(const pointField& points, point& centre, Vesk::ve
 point face::centre(const pointField& points) const
 {
     point c;
-    Vesk::vector a;
+    vector a;
     centreAndAreaNormal(points, c, a);
     return c;
 }
@@ -40,16 +40,22 @@ point face::centre(const pointField& points) const
 vector face::areaNormal(const pointField& points) const
 {
     point c;
-    Vesk::vector a;
+    vector a;
     centreAndAreaNormal(points, c, a);
     return a;
 }
 
 vector face::unitNormal(const pointField& points) const
 {
-    const Vesk::vector a = areaNormal(points);
+    const vector a = areaNormal(points);
     const scalar m = mag(a);
-    return m > 0 ? a/m : Vesk::vector();
+    return m > 0 ? a/m : vector();
+}
+
+
+faceList::faceList(std::initializer_list<labelList> faces)
+{
+    for (const labelList& f : faces) append(f.begin(), f.end());
 }
 
 } // namespace Vesk

@@ -96,23 +96,23 @@ void fvMeshSubset::setLargeCellSubset(const labelHashSet& cells, label patchID, 
     pointField points(pointMap_.size());
     for (std::size_t i = 0; i < pointMap_.size(); ++i) points[i] = baseMesh_.points()[pointMap_[i]];
 
-    faceList faces;
-    faces.reserve(faceMap_.size());
+    labelList faceOffsets(faceMap_.size() + 1, 0);
+    labelList facePoints;
     labelList owner(faceMap_.size());
     labelList neighbour(nInternal);
     for (std::size_t i = 0; i < faceMap_.size(); ++i)
     {
         const label f = faceMap_[i];
-        const face& oldFace = baseFaces[f];
+        const face oldFace = baseFaces[f];
         const std::size_t n = oldFace.size();
 
         // An exposed face whose kept cell was the neighbour turns round to point out of it.
         const bool flip = newCell[baseOwner[f]] < 0;
-        face& newFace = faces.emplace_back(n);
         for (std::size_t k = 0; k < n; ++k)
         {
-            newFace[k] = newPoint[oldFace[flip ? (n - k) % n : k]];
+            facePoints.push_back(newPoint[oldFace[flip ? (n - k) % n : k]]);
         }
+        faceOffsets[i + 1] = label(facePoints.size());
         owner[i] = newCell[flip ? baseNeighbour[f] : baseOwner[f]];
         if (label(i) < nInternal) neighbour[i] = newCell[baseNeighbour[f]];
     }
@@ -129,7 +129,7 @@ void fvMeshSubset::setLargeCellSubset(const labelHashSet& cells, label patchID, 
             false
         ),
         std::move(points),
-        std::move(faces),
+        faceList(std::move(faceOffsets), std::move(facePoints)),
         std::move(owner),
         std::move(neighbour),
         patches

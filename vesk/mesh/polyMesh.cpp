@@ -58,62 +58,37 @@ Istream openMeshFile
     return is;
 }
 
-[[noreturn]] void faceSizeError(const fileName& file, std::size_t facei, std::size_t size)
-{
-    meshError
-    (
-        file,
-        "face " + std::to_string(facei) + " has " + std::to_string(size)
-      + " points; a face needs at least 3"
-    );
-}
-
-[[noreturn]] void facePointError(const fileName& file, std::size_t facei, label p, label nPoints)
-{
-    meshError
-    (
-        file,
-        "face " + std::to_string(facei) + " uses point " + std::to_string(p) + ", but there are "
-      + std::to_string(nPoints) + " points"
-    );
-}
-
+//- Every face has at least 3 points, all of them points of the mesh. Checked on the compact
+//  form, which is faster than face by face.
 void checkFaces(const faceList& faces, label nPoints, const fileName& file)
 {
-    for (std::size_t facei = 0; facei < faces.size(); ++facei)
-    {
-        const face& f = faces[facei];
-        if (f.size() < 3) faceSizeError(file, facei, f.size());
-        for (const label p : f)
-        {
-            if (outOfRange(p, nPoints)) facePointError(file, facei, p, nPoints);
-        }
-    }
-}
-
-//- The faces given by offsets (one per face and one past the end) into the concatenated point
-//  labels. Checked on these flat lists, which is faster than face by face.
-faceList compactFaces(Istream& is, const labelList& offsets, const labelList& labels, label nPoints)
-{
+    const labelList& offsets = faces.offsets();
+    const labelList& labels = faces.labels();
     if (offsets.empty() || offsets.front() != 0)
     {
-        is.fatal("face offsets must start with 0");
+        meshError(file, "face offsets must start with 0");
     }
     for (std::size_t i = 1; i < offsets.size(); ++i)
     {
         if (offsets[i] < offsets[i - 1])
         {
-            is.fatal("face offsets are not ascending at face " + std::to_string(i - 1));
+            meshError(file, "face offsets are not ascending at face " + std::to_string(i - 1));
         }
         if (offsets[i] - offsets[i - 1] < 3)
         {
-            faceSizeError(is.name(), i - 1, std::size_t(offsets[i] - offsets[i - 1]));
+            meshError
+            (
+                file,
+                "face " + std::to_string(i - 1) + " has "
+              + std::to_string(offsets[i] - offsets[i - 1]) + " points; a face needs at least 3"
+            );
         }
     }
     if (offsets.back() != label(labels.size()))
     {
-        is.fatal
+        meshError
         (
+            file,
             "face offsets end at " + std::to_string(offsets.back()) + ", but there are "
           + std::to_string(labels.size()) + " point labels"
         );
@@ -126,20 +101,17 @@ faceList compactFaces(Istream& is, const labelList& offsets, const labelList& la
     {
         const auto facei = std::upper_bound(offsets.begin(), offsets.end(), bad - labels.begin())
           - offsets.begin() - 1;
-        facePointError(is.name(), std::size_t(facei), *bad, nPoints);
+        meshError
+        (
+            file,
+            "face " + std::to_string(facei) + " uses point " + std::to_string(*bad)
+          + ", but there are " + std::to_string(nPoints) + " points"
+        );
     }
-
-    faceList faces;
-    faces.reserve(offsets.size() - 1);
-    for (std::size_t i = 1; i < offsets.size(); ++i)
-    {
-        faces.emplace_back(labels.begin() + offsets[i - 1], labels.begin() + offsets[i]);
-    }
-    return faces;
 }
 
 //- The faces of a faces file, checked against the number of points. Either form is read into
-//  the compact one, which makes no list per face until the faces themselves.
+//  the compact one, which the faces keep.
 faceList readFaces(Istream& is, const word& headerClass, label nPoints)
 {
     labelList offsets;
@@ -154,7 +126,9 @@ faceList readFaces(Istream& is, const word& headerClass, label nPoints)
     {
         readCompactLists(is, offsets, labels);
     }
-    return compactFaces(is, offsets, labels, nPoints);
+    faceList faces(std::move(offsets), std::move(labels));
+    checkFaces(faces, nPoints, is.name());
+    return faces;
 }
 
 //- The largest cell label; negative labels are errors.

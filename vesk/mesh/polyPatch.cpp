@@ -10,7 +10,12 @@ namespace
 
 faceList patchFaces(const faceList& meshFaces, label start, label size)
 {
-    return faceList(meshFaces.begin() + start, meshFaces.begin() + start + size);
+    faceList faces;
+    for (label facei = start; facei < start + size; ++facei)
+    {
+        faces.append(meshFaces[facei].begin(), meshFaces[facei].end());
+    }
+    return faces;
 }
 
 } // namespace

@@ -14,32 +14,23 @@ primitivePatch::primitivePatch(faceList&& faces, const pointField& points)
 
 void primitivePatch::calcAddressing() const
 {
-    std::size_t nLabels = 0;
-    for (const face& f : faces_) nLabels += f.size();
-
-    auto meshPoints = std::make_unique<labelList>();
-    meshPoints->reserve(nLabels);
-    for (const face& f : faces_) meshPoints->insert(meshPoints->end(), f.begin(), f.end());
+    const labelList& labels = faces_.labels();
+    auto meshPoints = std::make_unique<labelList>(labels);
     std::sort(meshPoints->begin(), meshPoints->end());
     meshPoints->erase(std::unique(meshPoints->begin(), meshPoints->end()), meshPoints->end());
     meshPoints->shrink_to_fit();
 
-    auto localFaces = std::make_unique<faceList>();
-    localFaces->reserve(faces_.size());
-    for (const face& f : faces_)
+    labelList localLabels(labels.size());
+    for (std::size_t i = 0; i < labels.size(); ++i)
     {
-        face& local = localFaces->emplace_back(f.size());
-        for (std::size_t i = 0; i < f.size(); ++i)
-        {
-            local[i] = label
-            (
-                std::lower_bound(meshPoints->begin(), meshPoints->end(), f[i]) - meshPoints->begin()
-            );
-        }
+        localLabels[i] = label
+        (
+            std::lower_bound(meshPoints->begin(), meshPoints->end(), labels[i]) - meshPoints->begin()
+        );
     }
 
     meshPoints_ = std::move(meshPoints);
-    localFaces_ = std::move(localFaces);
+    localFaces_ = std::make_unique<faceList>(labelList(faces_.offsets()), std::move(localLabels));
 }
 
 

@@ -14,7 +14,7 @@ public:
     virtual ~primitivePatch() = default;
 
     label size() const { return label(faces_.size()); }
-    const face& operator[](label i) const { return faces_[i]; }
+    face operator[](label i) const { return faces_[i]; }
     const faceList& faces() const { return faces_; }
     const pointField& points() const { return points_; }
 

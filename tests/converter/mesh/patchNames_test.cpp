@@ -120,7 +120,7 @@ TEST(PatchZones, FacesJoinAcrossEdgesThatAreNoBorder)
         Vesk::faceList faces;
         for (const Labels& f : zc.faces)
         {
-            faces.push_back(Vesk::face(Vesk::labelList(f.begin(), f.end())));
+            faces.append(f.begin(), f.end());
         }
         const Vesk::primitivePatch patch(std::move(faces), points);
 

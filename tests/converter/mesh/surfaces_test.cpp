@@ -42,7 +42,8 @@ void expectSurfaceOfFaces(vtkPolyData* surface, const Vesk::fvMesh& mesh, const 
         {
             meshLabels.push_back(used[local]);
         }
-        EXPECT_EQ(meshLabels, toVector(mesh.faces()[faceLabels[i]])) << "polygon " << i;
+        const Vesk::face f = mesh.faces()[faceLabels[i]];
+        EXPECT_EQ(meshLabels, Labels(f.begin(), f.end())) << "polygon " << i;
     }
 }
 

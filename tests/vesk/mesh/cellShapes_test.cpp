@@ -89,7 +89,7 @@ TEST_P(PolyhedronTest, FitsNoModel)
     Vesk::pointField points;
     for (const auto& p : cell.points) points.push_back(toPoint(p));
     Vesk::faceList faces;
-    for (const auto& f : cell.faces) faces.emplace_back(f.begin(), f.end());
+    for (const auto& f : cell.faces) faces.append(f.begin(), f.end());
     const label nFaces = label(faces.size());
 
     writeCase(caseWriter::hexBox(1, 1, 1));

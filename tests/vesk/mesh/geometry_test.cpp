@@ -11,7 +11,7 @@ using Vesk::point;
 struct FaceCase {
     const char* name;
     Vesk::pointField points;
-    Vesk::face face;
+    Vesk::labelList labels;
     point centre;
     Vesk::vector areaNormal;
 };
@@ -22,12 +22,14 @@ class FaceGeometryTest : public ::testing::TestWithParam<FaceCase> {};
 TEST_P(FaceGeometryTest, CentreAndAreaMatchHandValues)
 {
     const FaceCase& c = GetParam();
-    expectNear(c.face.centre(c.points), c.centre);
-    expectNear(c.face.areaNormal(c.points), c.areaNormal);
+    const Vesk::face face(c.labels);
+    expectNear(face.centre(c.points), c.centre);
+    expectNear(face.areaNormal(c.points), c.areaNormal);
     const double area = Vesk::mag(c.areaNormal);
-    expectNear(c.face.unitNormal(c.points), c.areaNormal / area);
+    expectNear(face.unitNormal(c.points), c.areaNormal / area);
 
-    Vesk::face reversed(c.face.rbegin(), c.face.rend());
+    const Vesk::labelList reversedLabels(face.rbegin(), face.rend());
+    const Vesk::face reversed(reversedLabels);
     expectNear(reversed.centre(c.points), c.centre);
     expectNear(reversed.areaNormal(c.points), -1.0 * c.areaNormal);
 }
@@ -116,8 +118,11 @@ TEST(PrimitivePatch, LocalAddressingRenumbersOntoAscendingMeshPoints)
     EXPECT_EQ(patch.meshPoints(), (Vesk::labelList{2, 3, 5, 7, 9}));
     EXPECT_EQ(patch.nPoints(), 5);
     ASSERT_EQ(patch.localFaces().size(), 2u);
-    EXPECT_EQ(patch.localFaces()[0], (Vesk::labelList{2, 4, 0}));
-    EXPECT_EQ(patch.localFaces()[1], (Vesk::labelList{0, 4, 3, 1}));
+    const auto labelsOf = [&](label f) {
+        return Vesk::labelList(patch.localFaces()[f].begin(), patch.localFaces()[f].end());
+    };
+    EXPECT_EQ(labelsOf(0), (Vesk::labelList{2, 4, 0}));
+    EXPECT_EQ(labelsOf(1), (Vesk::labelList{0, 4, 3, 1}));
     ASSERT_EQ(patch.localPoints().size(), 5u);
     EXPECT_EQ(patch.localPoints()[2], points[5]);
     EXPECT_EQ(patch.localPoints()[4], points[9]);

@@ -144,7 +144,7 @@ TEST_P(CellOrientationTest, VtkCellIsTheMeshCellOutwards)
     Vesk::labelList owner, neighbour;
     for (std::size_t f = 0; f < faces.size(); ++f)
         if (!owned[f]) {
-            meshFaces.emplace_back(faces[f].rbegin(), faces[f].rend());
+            meshFaces.append(faces[f].rbegin(), faces[f].rend());
             owner.push_back(0);
             neighbour.push_back(1);
         }
@@ -152,7 +152,7 @@ TEST_P(CellOrientationTest, VtkCellIsTheMeshCellOutwards)
     const label nInternal = label(meshFaces.size());
     for (std::size_t f = 0; f < faces.size(); ++f)
         if (owned[f]) {
-            meshFaces.emplace_back(faces[f].begin(), faces[f].end());
+            meshFaces.append(faces[f].begin(), faces[f].end());
             owner.push_back(cell);
         }
     Vesk::pointField points;
