@@ -5,29 +5,45 @@ namespace Vesk
 
 void face::centreAndAreaNormal(const pointField& points, point& centre, vector& areaNormal) const
 {
-    const label n = label(size());
+    const std::size_t n = size();
+    // A triangle is its own fan: its centroid is its points' average.
+    if (n == 3)
+    {
+        const point& a = points[begin_[0]];
+        const point& b = points[begin_[1]];
+        const point& c = points[begin_[2]];
+        centre = (1.0/3)*(a + b + c);
+        areaNormal = 0.5*((b - a) ^ (c - a));
+        return;
+    }
+
+    // Multiplications by reciprocals, and the fan in coordinates relative to the average: shorter
+    // chains of dependent operations, which is what the time per face is made of.
+    const scalar inverseN = 1.0/scalar(n);
     point average;
     for (const label p : *this) average += points[p];
-    average /= scalar(n);
+    average *= inverseN;
 
     // Each fan triangle's centroid is weighted by its area; the doubled areas cancel out.
     vector doubledArea;
-    point weightedCentres;
+    vector weightedCentres;
     scalar weights = 0;
-    for (label i = 0; i < n; ++i)
+    vector a = points[begin_[n - 1]] - average;
+    for (const label p : *this)
     {
-        const point& a = points[begin_[i]];
-        const point& b = points[begin_[i + 1 < n ? i + 1 : 0]];
-        const vector triangle = (a - average) ^ (b - average);
+        const vector b = points[p] - average;
+        const vector triangle = a ^ b;
         const scalar weight = mag(triangle);
         doubledArea += triangle;
-        weightedCentres += weight*(a + b + average);
+        weightedCentres += weight*(a + b);
         weights += weight;
+        a = b;
     }
 
-    centre = weights > 0 ? weightedCentres/(3*weights) : average;
+    centre = weights > 0 ? average + (1/(3*weights))*weightedCentres : average;
     areaNormal = 0.5*doubledArea;
 }
+
 
 point face::centre(const pointField& points) const
 {
