@@ -1,37 +1,39 @@
 #include "face.h"
 
+#include <type_traits>
+
 namespace Vesk
 {
 
-void face::centreAndAreaNormal(const pointField& points, point& centre, vector& areaNormal) const
+namespace
 {
-    const std::size_t n = size();
-    // A triangle is its own fan: its centroid is its points' average.
-    if (n == 3)
-    {
-        const point& a = points[begin_[0]];
-        const point& b = points[begin_[1]];
-        const point& c = points[begin_[2]];
-        centre = (1.0/3)*(a + b + c);
-        areaNormal = 0.5*((b - a) ^ (c - a));
-        return;
-    }
 
-    // Multiplications by reciprocals, and the fan in coordinates relative to the average: shorter
-    // chains of dependent operations, which is what the time per face is made of.
-    const scalar inverseN = 1.0/scalar(n);
+//- The area-weighted fan around the points' average, in coordinates relative to it, with
+//  reciprocals multiplied: shorter chains of dependent operations, which is what the time per
+//  face is made of. Quadrilaterals, the commonest faces, come with their size as a constant,
+//  which lets the compiler unroll the loops.
+template<class Size>
+void fanCentreAndAreaNormal
+(
+    const label* labels,
+    Size n,
+    const pointField& points,
+    point& centre,
+    vector& areaNormal
+)
+{
     point average;
-    for (const label p : *this) average += points[p];
-    average *= inverseN;
+    for (std::size_t i = 0; i < n; ++i) average += points[labels[i]];
+    average *= 1.0/scalar(n);
 
     // Each fan triangle's centroid is weighted by its area; the doubled areas cancel out.
     vector doubledArea;
     vector weightedCentres;
     scalar weights = 0;
-    vector a = points[begin_[n - 1]] - average;
-    for (const label p : *this)
+    vector a = points[labels[n - 1]] - average;
+    for (std::size_t i = 0; i < n; ++i)
     {
-        const vector b = points[p] - average;
+        const vector b = points[labels[i]] - average;
         const vector triangle = a ^ b;
         const scalar weight = mag(triangle);
         doubledArea += triangle;
@@ -42,6 +44,32 @@ void face::centreAndAreaNormal(const pointField& points, point& centre, vector& 
 
     centre = weights > 0 ? average + (1/(3*weights))*weightedCentres : average;
     areaNormal = 0.5*doubledArea;
+}
+
+} // namespace
+
+
+void face::centreAndAreaNormal(const pointField& points, point& centre, vector& areaNormal) const
+{
+    const std::size_t n = size();
+    if (n == 3)
+    {
+        // A triangle is its own fan: its centroid is its points' average.
+        const point& a = points[begin_[0]];
+        const point& b = points[begin_[1]];
+        const point& c = points[begin_[2]];
+        centre = (1.0/3)*(a + b + c);
+        areaNormal = 0.5*((b - a) ^ (c - a));
+    }
+    else if (n == 4)
+    {
+        const std::integral_constant<std::size_t, 4> four;
+        fanCentreAndAreaNormal(begin_, four, points, centre, areaNormal);
+    }
+    else
+    {
+        fanCentreAndAreaNormal(begin_, n, points, centre, areaNormal);
+    }
 }
 
 
