@@ -7,15 +7,7 @@ void Vesk::vtkPV3Vesk::addFacesSurface
     vtkPolyData* vtkmesh
 )
 {
-    const faceList& meshFaces = mesh.faces();
-
-    faceList patchFaces;
-    for (const label facei : faceLabels)
-    {
-        patchFaces.append(meshFaces[facei].begin(), meshFaces[facei].end());
-    }
-
-    addPatchSurface(primitivePatch(std::move(patchFaces), mesh.points()), vtkmesh);
+    addPatchSurface(primitivePatch(mesh.faces().subset(faceLabels), mesh.points()), vtkmesh);
 }
 
 

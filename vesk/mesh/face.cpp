@@ -1,5 +1,6 @@
 #include "face.h"
 
+#include <algorithm>
 #include <type_traits>
 
 namespace Vesk
@@ -100,6 +101,23 @@ vector face::unitNormal(const pointField& points) const
 faceList::faceList(std::initializer_list<labelList> faces)
 {
     for (const labelList& f : faces) append(f.begin(), f.end());
+}
+
+
+faceList faceList::subset(const labelList& faceLabels) const
+{
+    labelList offsets(faceLabels.size() + 1, 0);
+    for (std::size_t i = 0; i < faceLabels.size(); ++i)
+    {
+        offsets[i + 1] = offsets[i] + label((*this)[faceLabels[i]].size());
+    }
+    labelList labels(offsets.back());
+    for (std::size_t i = 0; i < faceLabels.size(); ++i)
+    {
+        const face f = (*this)[faceLabels[i]];
+        std::copy(f.begin(), f.end(), labels.begin() + offsets[i]);
+    }
+    return faceList(std::move(offsets), std::move(labels));
 }
 
 } // namespace Vesk

@@ -65,6 +65,9 @@ public:
         return face(labels_.data() + offsets_[i], labels_.data() + offsets_[i + 1]);
     }
 
+    //- The faces of those labels, in that order.
+    faceList subset(const labelList& faceLabels) const;
+
     //- Appends a face of those labels.
     template<class Iterator>
     void append(Iterator first, Iterator last)

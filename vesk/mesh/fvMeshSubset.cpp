@@ -97,7 +97,11 @@ void fvMeshSubset::setLargeCellSubset(const labelHashSet& cells, label patchID, 
     for (std::size_t i = 0; i < pointMap_.size(); ++i) points[i] = baseMesh_.points()[pointMap_[i]];
 
     labelList faceOffsets(faceMap_.size() + 1, 0);
-    labelList facePoints;
+    for (std::size_t i = 0; i < faceMap_.size(); ++i)
+    {
+        faceOffsets[i + 1] = faceOffsets[i] + label(baseFaces[faceMap_[i]].size());
+    }
+    labelList facePoints(faceOffsets.back());
     labelList owner(faceMap_.size());
     labelList neighbour(nInternal);
     for (std::size_t i = 0; i < faceMap_.size(); ++i)
@@ -110,9 +114,8 @@ void fvMeshSubset::setLargeCellSubset(const labelHashSet& cells, label patchID, 
         const bool flip = newCell[baseOwner[f]] < 0;
         for (std::size_t k = 0; k < n; ++k)
         {
-            facePoints.push_back(newPoint[oldFace[flip ? (n - k) % n : k]]);
+            facePoints[faceOffsets[i] + k] = newPoint[oldFace[flip ? (n - k) % n : k]];
         }
-        faceOffsets[i + 1] = label(facePoints.size());
         owner[i] = newCell[flip ? baseNeighbour[f] : baseOwner[f]];
         if (label(i) < nInternal) neighbour[i] = newCell[baseNeighbour[f]];
     }

@@ -8,14 +8,18 @@ namespace Vesk
 namespace
 {
 
+//- The patch's stretch of the mesh's compact form, its offsets made to start at 0.
 faceList patchFaces(const faceList& meshFaces, label start, label size)
 {
-    faceList faces;
-    for (label facei = start; facei < start + size; ++facei)
-    {
-        faces.append(meshFaces[facei].begin(), meshFaces[facei].end());
-    }
-    return faces;
+    const labelList& offsets = meshFaces.offsets();
+    const label first = offsets[start];
+    labelList patchOffsets(offsets.begin() + start, offsets.begin() + start + size + 1);
+    for (label& o : patchOffsets) o -= first;
+    const auto labels = meshFaces.labels().begin();
+    return faceList
+    (
+        std::move(patchOffsets), labelList(labels + first, labels + offsets[start + size])
+    );
 }
 
 } // namespace
