@@ -34,6 +34,62 @@ void forEachSelected
     }
 }
 
+//- Calls convert(regionId, zone) for every selected zone of the category. Zones are found by
+//  position; the mesh may hold fewer than the catalogued file.
+template<class ZoneMesh, class Convert>
+void forEachSelectedZone
+(
+    const Vesk::boolList& selected,
+    const Vesk::vtkPV3Vesk::selectionInfo& selector,
+    const ZoneMesh& zones,
+    const char* kind,
+    Convert convert
+)
+{
+    forEachSelected(selected, selector, [&](Vesk::label regionId)
+    {
+        const Vesk::label zoneId = regionId - selector.start();
+        if (zoneId >= Vesk::label(zones.size()))
+        {
+            return;
+        }
+
+        if (Vesk::vtkPV3Vesk::debug)
+        {
+            Vesk::Info<< "Creating VTK mesh for " << kind << ": " << zoneId << Vesk::endl;
+        }
+
+        convert(regionId, zones[zoneId]);
+    });
+}
+
+//- Calls convert(regionId, setName) for every selected set of the category; a set is found by
+//  the first word of its entry.
+template<class FirstWord, class Convert>
+void forEachSelectedSet
+(
+    const Vesk::boolList& selected,
+    const Vesk::vtkPV3Vesk::selectionInfo& selector,
+    vtkDataArraySelection* regionSelection,
+    FirstWord firstWord,
+    const char* kind,
+    Convert convert
+)
+{
+    forEachSelected(selected, selector, [&](Vesk::label regionId)
+    {
+        const Vesk::word setName = firstWord(regionSelection->GetArrayName(regionId));
+
+        if (Vesk::vtkPV3Vesk::debug)
+        {
+            Vesk::Info<< "Creating VTK mesh for " << kind << ": " << setName
+                << " region index: " << regionId << Vesk::endl;
+        }
+
+        convert(regionId, setName);
+    });
+}
+
 } // namespace
 
 
@@ -119,32 +175,22 @@ void Vesk::vtkPV3Vesk::convertMeshCellZones(vtkMultiBlockDataSet* output)
         Info<< "entered Vesk::vtkPV3Vesk::convertMeshCellZones" << endl;
     }
 
-    const cellZoneMesh& zones = meshPtr_->cellZones();
-
-    forEachSelected(selectedRegions_, selectInfoCellZones_, [&](label regionId)
-    {
-        // Zones are found by position; the mesh may hold fewer than the catalogued file.
-        const label zoneId = regionId - selectInfoCellZones_.start();
-        if (zoneId >= label(zones.size()))
+    forEachSelectedZone
+    (
+        selectedRegions_, selectInfoCellZones_, meshPtr_->cellZones(), "cellZone",
+        [&](label regionId, const cellZone& zone)
         {
-            return;
+            addSubsetMesh
+            (
+                output,
+                selectInfoCellZones_,
+                regionId,
+                labelHashSet(zone),
+                superCellZonesCells_,
+                zone.name() + ":cellZone"
+            );
         }
-
-        if (debug)
-        {
-            Info<< "Creating VTK mesh for cellZone: " << zoneId << endl;
-        }
-
-        addSubsetMesh
-        (
-            output,
-            selectInfoCellZones_,
-            regionId,
-            labelHashSet(zones[zoneId]),
-            superCellZonesCells_,
-            zones[zoneId].name() + ":cellZone"
-        );
-    });
+    );
 }
 
 
@@ -155,28 +201,23 @@ void Vesk::vtkPV3Vesk::convertMeshCellSet(vtkMultiBlockDataSet* output)
         Info<< "entered Vesk::vtkPV3Vesk::convertMeshCellSet" << endl;
     }
 
-    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
-
-    forEachSelected(selectedRegions_, selectInfoCellSets_, [&](label regionId)
-    {
-        const word selectName = getFirstWord(regionSelection->GetArrayName(regionId));
-
-        if (debug)
+    forEachSelectedSet
+    (
+        selectedRegions_, selectInfoCellSets_,
+        reader_->GetRegionSelection(), getFirstWord, "cellSet",
+        [&](label regionId, const word& setName)
         {
-            Info<< "Creating VTK mesh for cellSet: " << selectName
-                << " region index: " << regionId << endl;
+            addSubsetMesh
+            (
+                output,
+                selectInfoCellSets_,
+                regionId,
+                cellSet(*meshPtr_, setName),
+                superCellSetCells_,
+                setName + ":cellSet"
+            );
         }
-
-        addSubsetMesh
-        (
-            output,
-            selectInfoCellSets_,
-            regionId,
-            cellSet(*meshPtr_, selectName),
-            superCellSetCells_,
-            selectName + ":cellSet"
-        );
-    });
+    );
 }
 
 
@@ -224,29 +265,19 @@ void Vesk::vtkPV3Vesk::convertMeshFaceZones(vtkMultiBlockDataSet* output)
         Info<< "entered Vesk::vtkPV3Vesk::convertMeshFaceZones" << endl;
     }
 
-    const faceZoneMesh& zones = meshPtr_->faceZones();
-
-    forEachSelected(selectedRegions_, selectInfoFaceZones_, [&](label regionId)
-    {
-        const label zoneId = regionId - selectInfoFaceZones_.start();
-        if (zoneId >= label(zones.size()))
+    forEachSelectedZone
+    (
+        selectedRegions_, selectInfoFaceZones_, meshPtr_->faceZones(), "faceZone",
+        [&](label regionId, const faceZone& zone)
         {
-            return;
+            auto vtkmesh = vtkSmartPointer<vtkPolyData>::New();
+            addFaceZoneMesh(*meshPtr_, zone, vtkmesh);
+            appendToBlock
+            (
+                output, selectInfoFaceZones_, regionId, vtkmesh, zone.name() + ":faceZone"
+            );
         }
-
-        if (debug)
-        {
-            Info<< "Creating VTK mesh for faceZone: " << zoneId << endl;
-        }
-
-        auto vtkmesh = vtkSmartPointer<vtkPolyData>::New();
-        addFaceZoneMesh(*meshPtr_, zones[zoneId], vtkmesh);
-
-        appendToBlock
-        (
-            output, selectInfoFaceZones_, regionId, vtkmesh, zones[zoneId].name() + ":faceZone"
-        );
-    });
+    );
 }
 
 
@@ -257,23 +288,17 @@ void Vesk::vtkPV3Vesk::convertMeshFaceSet(vtkMultiBlockDataSet* output)
         Info<< "entered Vesk::vtkPV3Vesk::convertMeshFaceSet" << endl;
     }
 
-    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
-
-    forEachSelected(selectedRegions_, selectInfoFaceSets_, [&](label regionId)
-    {
-        const word selectName = getFirstWord(regionSelection->GetArrayName(regionId));
-
-        if (debug)
+    forEachSelectedSet
+    (
+        selectedRegions_, selectInfoFaceSets_,
+        reader_->GetRegionSelection(), getFirstWord, "faceSet",
+        [&](label regionId, const word& setName)
         {
-            Info<< "Creating VTK mesh for faceSet: " << selectName
-                << " region index: " << regionId << endl;
+            auto vtkmesh = vtkSmartPointer<vtkPolyData>::New();
+            addFaceSetMesh(*meshPtr_, faceSet(*meshPtr_, setName), vtkmesh);
+            appendToBlock(output, selectInfoFaceSets_, regionId, vtkmesh, setName + ":faceSet");
         }
-
-        auto vtkmesh = vtkSmartPointer<vtkPolyData>::New();
-        addFaceSetMesh(*meshPtr_, faceSet(*meshPtr_, selectName), vtkmesh);
-
-        appendToBlock(output, selectInfoFaceSets_, regionId, vtkmesh, selectName + ":faceSet");
-    });
+    );
 }
 
 
@@ -309,29 +334,19 @@ void Vesk::vtkPV3Vesk::convertMeshPointZones(vtkMultiBlockDataSet* output)
         Info<< "entered Vesk::vtkPV3Vesk::convertMeshPointZones" << endl;
     }
 
-    const pointZoneMesh& zones = meshPtr_->pointZones();
-
-    forEachSelected(selectedRegions_, selectInfoPointZones_, [&](label regionId)
-    {
-        const label zoneId = regionId - selectInfoPointZones_.start();
-        if (zoneId >= label(zones.size()))
+    forEachSelectedZone
+    (
+        selectedRegions_, selectInfoPointZones_, meshPtr_->pointZones(), "pointZone",
+        [&](label regionId, const pointZone& zone)
         {
-            return;
+            auto vtkmesh = vtkSmartPointer<vtkPolyData>::New();
+            addPointZoneMesh(*meshPtr_, zone, vtkmesh);
+            appendToBlock
+            (
+                output, selectInfoPointZones_, regionId, vtkmesh, zone.name() + ":pointZone"
+            );
         }
-
-        if (debug)
-        {
-            Info<< "Creating VTK mesh for pointZone: " << zoneId << endl;
-        }
-
-        auto vtkmesh = vtkSmartPointer<vtkPolyData>::New();
-        addPointZoneMesh(*meshPtr_, zones[zoneId], vtkmesh);
-
-        appendToBlock
-        (
-            output, selectInfoPointZones_, regionId, vtkmesh, zones[zoneId].name() + ":pointZone"
-        );
-    });
+    );
 }
 
 
@@ -342,21 +357,15 @@ void Vesk::vtkPV3Vesk::convertMeshPointSet(vtkMultiBlockDataSet* output)
         Info<< "entered Vesk::vtkPV3Vesk::convertMeshPointSet" << endl;
     }
 
-    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
-
-    forEachSelected(selectedRegions_, selectInfoPointSets_, [&](label regionId)
-    {
-        const word selectName = getFirstWord(regionSelection->GetArrayName(regionId));
-
-        if (debug)
+    forEachSelectedSet
+    (
+        selectedRegions_, selectInfoPointSets_,
+        reader_->GetRegionSelection(), getFirstWord, "pointSet",
+        [&](label regionId, const word& setName)
         {
-            Info<< "Creating VTK mesh for pointSet: " << selectName
-                << " region index: " << regionId << endl;
+            auto vtkmesh = vtkSmartPointer<vtkPolyData>::New();
+            addPointSetMesh(*meshPtr_, pointSet(*meshPtr_, setName), vtkmesh);
+            appendToBlock(output, selectInfoPointSets_, regionId, vtkmesh, setName + ":pointSet");
         }
-
-        auto vtkmesh = vtkSmartPointer<vtkPolyData>::New();
-        addPointSetMesh(*meshPtr_, pointSet(*meshPtr_, selectName), vtkmesh);
-
-        appendToBlock(output, selectInfoPointSets_, regionId, vtkmesh, selectName + ":pointSet");
-    });
+    );
 }
