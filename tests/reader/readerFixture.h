@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "caseWriter.h"
+#include "../vtkSupport/capturingOutputWindow.h"
 #include "vtkPV3VeskReader.h"
 
 #include "vtkCallbackCommand.h"
@@ -94,27 +95,7 @@ inline std::string caseFile(const std::string& caseDir)
     return caseDir + "/case.vesk";
 }
 
-// Takes VTK's reports (debug traces, errors, warnings) while it is the output window.
-class CapturingOutputWindow : public vtkOutputWindow
-{
-public:
-    static CapturingOutputWindow* New();
-    vtkTypeMacro(CapturingOutputWindow, vtkOutputWindow);
-
-    void DisplayText(const char* text) override { text_ += text; }
-    void DisplayErrorText(const char* text) override { text_ += text; }
-    void DisplayWarningText(const char* text) override { text_ += text; }
-    void DisplayGenericWarningText(const char* text) override { text_ += text; }
-    void DisplayDebugText(const char* text) override { text_ += text; }
-
-    const std::string& text() const { return text_; }
-    void clear() { text_.clear(); }
-
-private:
-    std::string text_;
-};
-
-inline vtkStandardNewMacro(CapturingOutputWindow);
+using vtkSupport::CapturingOutputWindow;
 
 // Installs a capturing window for the life of a test and restores the previous one.
 class CapturedReports

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "caseWriter.h"
+#include "../vtkSupport/capturingOutputWindow.h"
 #include "vtkPV3VeskReader.h"
 
 #include "vtkCellData.h"
@@ -49,26 +50,7 @@ private:
     std::filesystem::path dir_;
 };
 
-//- Collects everything VTK reports, so that a test can look at the errors of a failed pass.
-class CapturingOutputWindow : public vtkOutputWindow
-{
-public:
-    static CapturingOutputWindow* New();
-    vtkTypeMacro(CapturingOutputWindow, vtkOutputWindow);
-
-    void DisplayText(const char* text) override { text_ += text; }
-    void DisplayErrorText(const char* text) override { text_ += text; }
-    void DisplayWarningText(const char* text) override { text_ += text; }
-    void DisplayGenericWarningText(const char* text) override { text_ += text; }
-
-    const std::string& text() const { return text_; }
-    void clear() { text_.clear(); }
-
-private:
-    std::string text_;
-};
-
-inline vtkStandardNewMacro(CapturingOutputWindow);
+using vtkSupport::CapturingOutputWindow;
 
 //- The reader's switches that field tests turn on.
 struct Switches
