@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -525,6 +526,94 @@ bool Istream::readIntegerIfPresent(std::int64_t& value)
     return false;
 }
 
+namespace
+{
+
+//- Moves p past blanks and line ends, counting the line ends.
+inline void skipBlanks(const char*& p, const char* e, label& line)
+{
+    for (; p < e && (*p == ' ' || *p == '\n'); ++p)
+    {
+        line += *p == '\n';
+    }
+}
+
+//- A label written plainly at p and ended as a word ends: its value, and p moved past it; false,
+//  with p left alone, for anything else.
+inline bool scanPlainLabel(const char*& p, const char* e, label& value)
+{
+    const char* q = p;
+    const bool negative = q < e && *q == '-';
+    if (negative) ++q;
+    const char* const digits = q;
+    const char* const stop = q + std::min<std::ptrdiff_t>(e - q, 10);   // 10 digits fit in 64 bits
+    std::int64_t v = 0;
+    for (; q < stop && unsigned(*q - '0') < 10; ++q)
+    {
+        v = 10*v + (*q - '0');
+    }
+    if (q == digits || (q < e && !endsWord(*q))) return false;
+    if (negative) v = -v;
+    if (v < std::numeric_limits<label>::min() || v > std::numeric_limits<label>::max()) return false;
+    value = label(v);
+    p = q;
+    return true;
+}
+
+} // namespace
+
+std::size_t Istream::appendPlainLabels(labelList& list, std::size_t n)
+{
+    if (hasPutBack_ || format_.binary) return 0;
+    const char* p = data_ + pos_;
+    const char* const e = data_ + end_;
+    label line = line_;
+    std::size_t i = 0;
+    for (label value = 0; i < n; ++i)
+    {
+        skipBlanks(p, e, line);
+        if (!scanPlainLabel(p, e, value)) break;
+        list.push_back(value);
+    }
+    pos_ = std::size_t(p - data_);
+    line_ = line;
+    return i;
+}
+
+bool Istream::appendPlainLabelList(labelList& list)
+{
+    if (hasPutBack_ || format_.binary) return false;
+    const char* p = data_ + pos_;
+    const char* const e = data_ + end_;
+    label line = line_;
+    label n = 0;
+    skipBlanks(p, e, line);
+    if (!scanPlainLabel(p, e, n) || n < 0) return false;
+    skipBlanks(p, e, line);
+    if (p == e || *p != '(') return false;
+    ++p;
+    const std::size_t first = list.size();
+    for (label i = 0, value = 0; i < n; ++i)
+    {
+        skipBlanks(p, e, line);
+        if (!scanPlainLabel(p, e, value))
+        {
+            list.resize(first);
+            return false;
+        }
+        list.push_back(value);
+    }
+    skipBlanks(p, e, line);
+    if (p == e || *p != ')')
+    {
+        list.resize(first);
+        return false;
+    }
+    pos_ = std::size_t(p + 1 - data_);
+    line_ = line;
+    return true;
+}
+
 label Istream::readLabel()
 {
     // Fast path straight on the characters; anything unusual goes through a token, which
@@ -886,7 +975,13 @@ void appendElements(Istream& is, const listHead& head, List<T>& list)
     {
         list.reserve(std::max(first + head.n, 2*list.capacity()));
     }
-    readElements(is, head, [&] { list.push_back(valueReader<T>::read(is)); });
+    listHead rest = head;
+    if constexpr (std::is_same_v<T, label>)
+    {
+        const std::size_t plain = is.appendPlainLabels(list, head.counted ? head.n : std::numeric_limits<std::size_t>::max());
+        if (head.counted) rest.n -= plain;
+    }
+    readElements(is, rest, [&] { list.push_back(valueReader<T>::read(is)); });
 }
 
 } // namespace
@@ -918,7 +1013,10 @@ void readCompactLists(Istream& is, labelList& offsets, labelList& labels)
 
     const auto readElement = [&]
     {
-        appendElements(is, readListHead(is), labels);
+        if (!is.appendPlainLabelList(labels))
+        {
+            appendElements(is, readListHead(is), labels);
+        }
         if (labels.size() > maxLabels)
         {
             is.fatal("more than " + std::to_string(maxLabels) + " labels in a list of lists");

@@ -118,6 +118,15 @@ public:
         readPunctToken(c);
     }
     label readLabel();
+    //- Tight loops for ascii lists of labels written plainly: decimal digits with an optional
+    //  '-', apart by blanks and line ends. Each stops at the first element written otherwise
+    //  (a comment, a tab, a '+', a label out of range, ...), which the caller then reads the long
+    //  way with its error messages. Nothing is read in a binary stream.
+    //- Appends up to n labels to list; returns how many.
+    std::size_t appendPlainLabels(labelList& list, std::size_t n);
+    //- Appends the labels of a whole counted list "N(l0 l1 ...)"; false, with nothing consumed
+    //  or appended, when it is not written plainly.
+    bool appendPlainLabelList(labelList& list);
     scalar readScalar();
     word readWord();
     //- A word or a quoted string.

@@ -70,6 +70,12 @@ INSTANTIATE_TEST_SUITE_P
         CompactCase{"comments", "2( /* a ) */ 2(1 2) // b )\n 1(3) )", {{1, 2}, {3}}},
         CompactCase
         {
+            "labelsWrittenOtherwise", "4( 2(1 +2) 2(3\t4) 1(-5) 1(00000000007) )",
+            {{1, 2}, {3, 4}, {-5}, {7}}
+        },
+        CompactCase{"carriageReturns", "2(\r\n2(1 2)\r\n1 (3)\r\n)", {{1, 2}, {3}}},
+        CompactCase
+        {
             "binaryElements", "2(" + binaryList(2, raw) + binaryList(0, "") + ")",
             {{0x3B292F0A, -1}, {}}, binaryFormat(4)
         }

@@ -151,6 +151,11 @@ INSTANTIATE_TEST_SUITE_P
         errorCase{"uncountedListNotClosed", data, asciiHeader("labelList") + "(1 2\n\n", readListOf<label>(), 4},
         errorCase{"faceListWithABadFace", data, asciiHeader("faceList") + "2(3(0 1 2)\n4(0 1 2))",
             readListOf<labelList>(), 3},
+        errorCase{"compactFaceListWithABadFace", data,
+            asciiHeader("faceList") + "3(3(0 1 2)\n3(0 1\n2)\n4(0 1 2))",
+            readData([](Istream& is) { labelList offsets, labels; readCompactLists(is, offsets, labels); }), 5},
+        errorCase{"labelOutOfRangeAfterOthers", data, asciiHeader("labelList") + "3(1\n2\n3000000000)",
+            readListOf<label>(), 4},
 
         // binary lists
         errorCase{"binaryShorterThanTheCount", data,

@@ -37,6 +37,8 @@ TEST(asciiLists, everyFormOfALabelList)
     EXPECT_EQ(parse<label>("0()"), labelList());
     EXPECT_EQ(parse<label>("()"), labelList());
     EXPECT_EQ(parse<label>("0{5}"), labelList());
+    EXPECT_EQ(parse<label>("5(1 -2 +3\t4 00000000005)"), labelList({1, -2, 3, 4, 5}));
+    EXPECT_EQ(parse<label>("(1 2 /* c */ 3)"), l123);
 }
 
 TEST(asciiLists, scalarBoolAndWordElements)
