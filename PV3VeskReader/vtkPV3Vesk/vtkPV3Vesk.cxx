@@ -143,8 +143,12 @@ void Vesk::vtkPV3Vesk::UpdateInformation()
 
     regionSelection->RemoveAllArrays();
 
+    // Without a case every list stays empty, entries set by hand included.
     if (!dbPtr_)
     {
+        reader_->GetVolFieldSelection()->RemoveAllArrays();
+        reader_->GetPointFieldSelection()->RemoveAllArrays();
+        reader_->GetLagrangianFieldSelection()->RemoveAllArrays();
         return;
     }
 

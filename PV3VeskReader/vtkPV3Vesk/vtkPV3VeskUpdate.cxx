@@ -221,10 +221,19 @@ void Vesk::vtkPV3Vesk::updateVolFields(vtkMultiBlockDataSet* output)
         Info<< "entered Vesk::vtkPV3Vesk::updateVolFields" << endl;
     }
 
-    vtkDataArraySelection* fieldSelection = reader_->GetVolFieldSelection();
+    if (!meshPtr_)
+    {
+        return;
+    }
+
+    if (debug)
+    {
+        Info<< "converting Vesk volume fields" << endl;
+    }
 
     // The interpolator's weights cost a walk over the whole mesh: not worth it for no field.
-    if (!meshPtr_ || !fieldSelection->GetNumberOfArraysEnabled())
+    vtkDataArraySelection* fieldSelection = reader_->GetVolFieldSelection();
+    if (!fieldSelection->GetNumberOfArraysEnabled())
     {
         return;
     }
@@ -232,12 +241,6 @@ void Vesk::vtkPV3Vesk::updateVolFields(vtkMultiBlockDataSet* output)
     const fvMesh& mesh = *meshPtr_;
     const pointMesh pMesh(mesh, false);
     const IOobjectList objects(mesh, dbPtr_->timeName());
-
-    if (debug)
-    {
-        Info<< "converting Vesk volume fields" << endl;
-    }
-
     const volPointInterpolation pInterp(mesh, pMesh);
 
     convertVolFields<scalar>(mesh, pInterp, objects, fieldSelection, output);
@@ -635,8 +638,18 @@ void Vesk::vtkPV3Vesk::updateLagrangianFields(vtkMultiBlockDataSet* output)
         Info<< "entered Vesk::vtkPV3Vesk::updateLagrangianFields" << endl;
     }
 
+    if (!meshPtr_)
+    {
+        return;
+    }
+
+    if (debug)
+    {
+        Info<< "converting Vesk Lagrangian fields" << endl;
+    }
+
     // Without a cloud there is nothing to list or read.
-    if (!meshPtr_ || !selectInfoLagrangian_.size())
+    if (!selectInfoLagrangian_.size())
     {
         return;
     }
@@ -644,11 +657,6 @@ void Vesk::vtkPV3Vesk::updateLagrangianFields(vtkMultiBlockDataSet* output)
     const fvMesh& mesh = *meshPtr_;
     const IOobjectList objects(mesh, dbPtr_->timeName(), fileName("lagrangian")/cloudName_);
     vtkDataArraySelection* fieldSelection = reader_->GetLagrangianFieldSelection();
-
-    if (debug)
-    {
-        Info<< "converting Vesk Lagrangian fields" << endl;
-    }
 
     convertLagrangianFields<label>(mesh, objects, fieldSelection, output);
     convertLagrangianFields<scalar>(mesh, objects, fieldSelection, output);

@@ -29,6 +29,21 @@ const Vesk::word& typeNameOf()
     }
 }
 
+//- Adds the entry of a patch or zone to the region list. The list holds a name once: a name the
+//  file uses twice is reported and not counted, so that the category ends where its entries do.
+int addRegion(vtkDataArraySelection* regions, const std::string& name, const Vesk::fileName& file)
+{
+    if (regions->ArrayExists(name.c_str()))
+    {
+        Vesk::Warning("void Vesk::vtkPV3Vesk::updateInformation()")
+            << "The region " << name << " is listed once only: " << file
+            << " uses its name twice" << Vesk::endl;
+        return 0;
+    }
+    regions->AddArray(name.c_str());
+    return 1;
+}
+
 } // namespace
 
 
@@ -146,8 +161,10 @@ void Vesk::vtkPV3Vesk::updateInformationPatches()
     {
         if (patchEntry.dict().get<label>("nFaces") != 0)
         {
-            regionSelection->AddArray((patchEntry.keyword() + " - patch").c_str());
-            ++nPatches;
+            nPatches += addRegion
+            (
+                regionSelection, patchEntry.keyword() + " - patch", patchEntries.objectPath()
+            );
         }
     }
     selectInfoPatches_ += nPatches;
@@ -229,11 +246,15 @@ void Vesk::vtkPV3Vesk::updateInformationZones()
 
         if (zones.headerOk())
         {
+            int nZones = 0;
             for (label zonei = 0; zonei < zones.size(); ++zonei)
             {
-                regionSelection->AddArray((zones[zonei].keyword() + category.suffix).c_str());
+                nZones += addRegion
+                (
+                    regionSelection, zones[zonei].keyword() + category.suffix, zones.objectPath()
+                );
             }
-            category.selector += zones.size();
+            category.selector += nZones;
         }
     }
 

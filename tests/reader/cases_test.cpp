@@ -100,8 +100,10 @@ TEST(Cases, aMissingDirectoryGivesNoTimesNoRegionsAndAnEmptyOutput)
     // The directory appearing later does not help: the converter never gets a database.
     writeBoxCase(dir / "absent", {"0"});
     reader.reload();
+    reader->SetVolFieldArrayStatus("p", 1);     // an entry set by hand, as a saved state does
     ASSERT_EQ(reader.information(), 1);
     EXPECT_EQ(reader.regions(), std::vector<std::string>{});
+    EXPECT_EQ(reader->GetNumberOfVolFieldArrays(), 0);
 }
 
 TEST(Cases, anEmptyDirectoryIsReportedUntilItHoldsACase)

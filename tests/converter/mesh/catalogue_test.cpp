@@ -130,6 +130,41 @@ TEST(RegionCatalogue, MissingZoneFilesListEmptyCategories)
 }
 
 
+TEST(RegionCatalogue, ANameUsedTwiceIsListedOnceAndItsCategoryEndsWithIt)
+{
+    TempCase tc;
+    caseWriter::MeshBuilder b;
+    b.addHexBlock(2, 1, 1, {0, 0, 0}, {2, 1, 1});
+    b.addPatch("side", "patch", [](const caseWriter::Point& c, const caseWriter::Point&) {
+        return c[0] < 0.5;
+    });
+    b.addPatch("side", "patch", [](const caseWriter::Point&, const caseWriter::Point&) {
+        return true;
+    });
+    caseWriter::CaseWriter cw = writeCase(tc, b.build());
+    cw.writeCellZones({{"z", {0}, {}}, {"z", {1}, {}}});
+    cw.writeFaceZones({{"fz", {0}, {}}});
+
+    testing::internal::CaptureStderr();
+    Converter c(Converter::caseFile(tc), 0, 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(c.regions(), (Entries{"internalMesh", "side - patch", "z - cellZone", "fz - faceZone"}));
+    EXPECT_EQ(c.record(patches), Record(1, 1));
+    EXPECT_EQ(c.record(cellZone), Record(2, 1));
+    EXPECT_EQ(c.record(faceZone), Record(3, 1));
+    for (const std::string name : {"side - patch", "z - cellZone"})
+    {
+        EXPECT_NE(err.find("The region " + name + " is listed once only"), std::string::npos) << err;
+    }
+
+    // The face zone's entry is no cell zone's.
+    c.enableRegions({"fz - faceZone"});
+    auto output = c.update();
+    EXPECT_EQ(dataSetNames(output, cellZone), Entries{});
+    EXPECT_EQ(dataSetNames(output, faceZone), (Entries{"fz:faceZone"}));
+}
+
 TEST(RegionCatalogue, ChoicesSurviveRescanByTextOnly)
 {
     TempCase tc;
