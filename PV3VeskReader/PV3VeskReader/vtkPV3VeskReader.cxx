@@ -470,11 +470,19 @@ int vtkPV3VeskReader::RequestData
             veskData_->setTime(outInfo->Get(vtkStreamingDemandDrivenPipeline::UPDATE_TIME_STEP()));
         }
 
-        // A toggled "Update GUI" only refreshes the lists while the output keeps its blocks. VTK 9's
-        // executive hands every data pass an emptied output, so there a toggle converts again.
-        if (UpdateGUIOld == GetUpdateGUI() || output->GetNumberOfBlocks() == 0)
+        // A toggled "Update GUI" only refreshes the lists while the output keeps its blocks.
+        const bool toggled = UpdateGUIOld != GetUpdateGUI();
+        if (toggled && output->GetNumberOfBlocks() == 0 && ConvertedOutput)
         {
+            output->ShallowCopy(ConvertedOutput);
+        }
+        if (!toggled || output->GetNumberOfBlocks() == 0)
+        {
+            // The old data sets go before the new ones are made.
+            ConvertedOutput = nullptr;
             veskData_->Update(output);
+            ConvertedOutput = vtkSmartPointer<vtkMultiBlockDataSet>::New();
+            ConvertedOutput->ShallowCopy(output);
             if (ShowPatchNames == 1)
             {
                 addPatchNamesToView();

@@ -4,6 +4,7 @@
 // switches and selection lists and owns the case converter, which does all reading.
 
 #include "vtkMultiBlockDataSetAlgorithm.h"
+#include "vtkSmartPointer.h"
 
 class vtkCallbackCommand;
 class vtkDataArraySelection;
@@ -121,6 +122,10 @@ private:
     vtkDataArraySelection* LagrangianFieldSelection;
 
     Vesk::vtkPV3Vesk* veskData_;
+
+    //- The blocks of the last conversion, shared with the output it filled: a data pass that
+    //  only refreshes the lists hands them on, as VTK's executive empties the output before it.
+    vtkSmartPointer<vtkMultiBlockDataSet> ConvertedOutput;
 };
 
 #endif

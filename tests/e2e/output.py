@@ -96,14 +96,17 @@ def checkTimes(plugin, caseDir):
         faceU = e2e.values(e2e.dataSet(output, "patches", patch).GetCellData().GetArray("U"))
         e2e.check(numpy.all(faceU == velocity), "U on %s is %s on every face" % (patch, velocity))
 
-    # Toggling Update GUI refreshes the lists. Its data pass converts the new selection too: VTK 9's
-    # executive empties the output before every data pass, so the reader never has an output to keep.
+    # Toggling Update GUI refreshes the lists; its data pass hands on the last conversion instead of
+    # converting the new selection, which the next data pass converts.
     reader.UpdateGUI = 1
     reader.UpdatePipelineInformation()
     e2e.check("lagrangian" in reader.RegionStatus.Available, "the refreshed lists hold the cloud of time 0.5")
     reader.RegionStatus = ["movingWall - patch"]
     reader.UpdatePipeline(0.5)
-    e2e.checkEqual(topBlocks(sm.Fetch(reader)), [None, "patches"], "blocks after the Update GUI toggle")
+    e2e.checkEqual(topBlocks(sm.Fetch(reader)), ["unzoned", "patches"], "blocks after the Update GUI toggle")
+    reader.RegionStatus = ["fixedWalls - patch"]
+    reader.UpdatePipeline(0.5)
+    e2e.checkEqual(topBlocks(sm.Fetch(reader)), [None, "patches"], "blocks of the next data pass")
 
 
 def topBlocks(output):

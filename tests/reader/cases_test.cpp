@@ -488,7 +488,7 @@ TEST(Cases, thePrintoutCountsTheConvertersMeshAndTimes)
     }
 }
 
-TEST(Cases, aToggledUpdateGUIStillDeliversTheWholeOutput)
+TEST(Cases, aToggledUpdateGUIRefreshesTheListsAndDeliversTheLastConversion)
 {
     TempDir dir("updateGUIToggled");
     writeBoxCase(dir.str(), {"0"});
@@ -497,17 +497,25 @@ TEST(Cases, aToggledUpdateGUIStillDeliversTheWholeOutput)
     ASSERT_EQ(reader.information(), 1);
     reader.enableRegions({"internalMesh"});
     ASSERT_EQ(reader.update(), 1);
-    ASSERT_NE(dataSetIn(reader.output(), 0, "internalMesh"), nullptr);
+    vtkDataSet* const mesh = dataSetIn(reader.output(), 0, "internalMesh");
+    ASSERT_NE(mesh, nullptr);
 
-    // The executive empties the output before every data request, so a pass that skipped the
-    // conversion would leave the views empty.
+    // The executive empties the output before every data request: the toggle's pass hands on the
+    // data sets of the last conversion, named as they were, and converts nothing.
     writeUniformField(dir.str(), "0", "T", 300);
     reader.enableRegions({"xMin - patch"});
     reader->SetUpdateGUI(1);
     ASSERT_EQ(reader.update(), 1);
     EXPECT_TRUE(hasEntry(reader->GetVolFieldSelection(), "T"));
+    EXPECT_EQ(dataSetIn(reader.output(), 0, "internalMesh"), mesh);
+    EXPECT_EQ(dataSetIn(reader.output(), 1, "xMin:patch"), nullptr);
+
+    // The next pass converts the new choice.
+    reader.enableRegions({"xMax - patch"});
+    ASSERT_EQ(reader.update(), 1);
     EXPECT_NE(dataSetIn(reader.output(), 0, "internalMesh"), nullptr);
     EXPECT_NE(dataSetIn(reader.output(), 1, "xMin:patch"), nullptr);
+    EXPECT_NE(dataSetIn(reader.output(), 1, "xMax:patch"), nullptr);
 }
 
 TEST(Cases, aParallelRunReadsTheCaseOnTheFirstPieceOnly)
