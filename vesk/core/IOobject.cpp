@@ -40,6 +40,22 @@ void readArch(const Istream& is, const entry& e, streamFormat& f)
     }
 }
 
+//- Could more of the file make these first bytes of it a header? Not when they start with a whole
+//  token other than "VeskFile": such a file has no header, however much of it is read.
+bool headerMayGoOn(const std::shared_ptr<const std::string>& bytes, const fileName& file)
+{
+    try
+    {
+        Istream is(bytes, 0, bytes->size(), file, 1, streamFormat());
+        const token first = is.read();
+        return first.isWord("VeskFile") || !first.good() || is.remainingBytes() == 0;
+    }
+    catch (const error&)
+    {
+        return true;    // a comment or string cut off by the limit
+    }
+}
+
 } // namespace
 
 
@@ -59,9 +75,11 @@ dictionary readHeader(Istream& is)
         if (format == "binary") f.binary = true;
         else if (format != "ascii") entryError(is, *e, "unknown format " + format);
     }
-    if (const entry* e = header.findEntry("arch"))
+    // The arch describes binary data only: ascii files are read whatever machine wrote them.
+    const entry* arch = f.binary ? header.findEntry("arch") : nullptr;
+    if (arch)
     {
-        readArch(is, *e, f);
+        readArch(is, *arch, f);
     }
     is.setFormat(f);
     return header;
@@ -148,7 +166,7 @@ bool IOobject::headerOk()
             catch (const error&)
             {
                 // a header cut off by the limit parses with more bytes
-                if (whole) return false;
+                if (whole || !headerMayGoOn(bytes, file)) return false;
             }
         }
         catch (const error&)

@@ -239,6 +239,8 @@ void dictionaryReader::readValue(Istream& is, entry& e, const scope& where)
     List<variable> variables;
 
     std::string open;                   // the brackets still open, innermost last
+    int nTokens = 0;
+    const entry* dictVariable = nullptr;  // "keyword $name;" with name a dictionary
 
     // In a binary stream "List<T> N (" is followed by N raw elements of T.
     std::size_t elementSize = 0;        // after a List<T> word
@@ -249,6 +251,7 @@ void dictionaryReader::readValue(Istream& is, entry& e, const scope& where)
         is.skipSpace();
         const std::size_t tokenBegin = is.position();
         const token t = is.read();
+        ++nTokens;
 
         if (t.type_ == token::END_OF_FILE)
         {
@@ -311,7 +314,18 @@ void dictionaryReader::readValue(Istream& is, entry& e, const scope& where)
             {
                 variables.push_back({tokenBegin, is.position(), source});
             }
+            else if (source && nTokens == 1)
+            {
+                dictVariable = source;
+            }
         }
+    }
+
+    // The whole value names a dictionary: the entry is a copy of it.
+    if (dictVariable && nTokens == 2)
+    {
+        e.dict_ = std::make_shared<dictionary>(dictVariable->dict());
+        return;
     }
 
     if (variables.empty()) return;
@@ -357,7 +371,11 @@ dictionary::dictionary(Istream& is, const dictionary* parent)
     name_(is.name())
 {
     const dictionaryReader::scope outer{parent, nullptr};
-    dictionaryReader::readEntries(is, *this, parent ? &outer : nullptr, 0);
+    if (dictionaryReader::readEntries(is, *this, parent ? &outer : nullptr, 0))
+    {
+        // what follows would otherwise be dropped without a word
+        is.fatal("unexpected '}'");
+    }
 }
 
 const entry* dictionary::findEntry(const word& key) const

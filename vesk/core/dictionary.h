@@ -41,8 +41,8 @@ class dictionary
 public:
     dictionary() = default;
 
-    //- Reads entries up to a closing '}' (consumed) or the end of the stream; $variables are
-    //  looked up here first, then in parent and its enclosing dictionaries.
+    //- Reads entries up to the end of the stream (a '}' that closes nothing is an error);
+    //  $variables are looked up here first, then in parent and its enclosing dictionaries.
     explicit dictionary(Istream& is, const dictionary* parent = nullptr);
 
     const fileName& name() const { return name_; }

@@ -1,4 +1,6 @@
 #include "IOobject.h"
+#include "IOobjectList.h"
+#include "Time.h"
 #include "coreTestCase.h"
 
 using namespace Vesk;
@@ -163,6 +165,21 @@ TEST(dictionary, aVariableInPlaceOfAnEntryCopiesADictionarysEntries)
     EXPECT_EQ(valueText(d.subDict("walls"), "value"), "uniform " + std::to_string(1.0));
 }
 
+TEST(dictionary, aVariableThatIsTheWholeValueOfAnEntryMakesItACopyOfThatDictionary)
+{
+    const dictionary d = parseDict
+    (
+        "wallDefaults { type fixedValue; value uniform 0; }\n"
+        "inlet $wallDefaults;\n"
+        "outlet $wallDefaults extra;\n"
+    );
+    ASSERT_TRUE(d.findEntry("inlet")->isDict());
+    EXPECT_EQ(d.subDict("inlet").toc(), wordList({"type", "value"}));
+    EXPECT_EQ(d.subDict("inlet").get<word>("type"), "fixedValue");
+    EXPECT_FALSE(d.findEntry("outlet")->isDict());
+    EXPECT_EQ(valueText(d, "outlet"), "$wallDefaults extra");
+}
+
 TEST(dictionary, otherDirectivesAreReadPastToTheEndOfTheirLine)
 {
     const dictionary d = parseDict
@@ -240,6 +257,31 @@ TEST(dictionary, binaryFieldFromTheCaseWriter)
     inlet.readWord();
     inlet.readWord();
     EXPECT_EQ(readList<vector>(inlet), List<vector>({vector(0.5, 0.25, 0.125)}));
+}
+
+TEST(headers, aListingKeepsTheFilesWithAHeaderWhateverComesBeforeItOrInIt)
+{
+    scratchCase c;
+    c.writer().writeControlDict();
+    const std::string body = "dimensions [0 0 0 0 0 0 0];\ninternalField uniform 0;\nboundaryField {}\n";
+    // A banner longer than a first look at the file takes.
+    c.writeFile("0/p", "/*" + std::string(20000, '*') + "*/\n"
+                "VeskFile { format ascii; class volScalarField; object p; }\n" + body);
+    // The arch of an ascii file, written on any machine, says nothing about its text.
+    c.writeFile("0/T", "VeskFile { format ascii; arch \"MSB;label=64;solveScalar=64\"; class volScalarField; }\n"
+                + body);
+    c.writeFile("0/notes", "Mesh notes\n" + std::string(100000, 'x') + "\n");
+    c.writeFile("0/U.orig", "");
+
+    const Time runTime(Time::controlDictName, c.rootPath(), c.caseName());
+    const IOobjectList objects(runTime, "0");
+    EXPECT_EQ(objects.names(), wordList({"T", "p"}));
+    EXPECT_EQ(objects.lookupClass("volScalarField").size(), 2);
+
+    Istream is(c.path("0/T"));
+    readHeader(is);
+    EXPECT_FALSE(is.binary());
+    EXPECT_EQ(is.format().labelBytes, 4);
 }
 
 TEST(entryLists, countedAndUncountedListsOfNamedDictionaries)

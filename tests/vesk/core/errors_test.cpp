@@ -149,6 +149,7 @@ INSTANTIATE_TEST_SUITE_P
             readListOf<vector>(), 2},
         errorCase{"uniformListNotClosed", data, asciiHeader("scalarField") + "3{1.5", readListOf<scalar>(), 2},
         errorCase{"uncountedListNotClosed", data, asciiHeader("labelList") + "(1 2\n\n", readListOf<label>(), 4},
+        errorCase{"strayClosingBrace", data, asciiHeader("dictionary") + "a 1;\n}\nb 2;\n", readDictionary(), 3},
         errorCase{"faceListWithABadFace", data, asciiHeader("faceList") + "2(3(0 1 2)\n4(0 1 2))",
             readListOf<labelList>(), 3},
         errorCase{"compactFaceListWithABadFace", data,
