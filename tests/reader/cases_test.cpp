@@ -5,7 +5,10 @@
 
 #include "vtkExecutive.h"
 #include "vtkNew.h"
+#include "vtkPointSet.h"
+#include "vtkPoints.h"
 #include "vtkPolyData.h"
+#include "vtkSmartPointer.h"
 
 #include <optional>
 #include <sstream>
@@ -497,7 +500,8 @@ TEST(Cases, aToggledUpdateGUIRefreshesTheListsAndDeliversTheLastConversion)
     ASSERT_EQ(reader.information(), 1);
     reader.enableRegions({"internalMesh"});
     ASSERT_EQ(reader.update(), 1);
-    vtkDataSet* const mesh = dataSetIn(reader.output(), 0, "internalMesh");
+    const vtkSmartPointer<vtkPointSet> mesh =
+        vtkPointSet::SafeDownCast(dataSetIn(reader.output(), 0, "internalMesh"));
     ASSERT_NE(mesh, nullptr);
 
     // The executive empties the output before every data request: the toggle's pass hands on the
@@ -507,7 +511,9 @@ TEST(Cases, aToggledUpdateGUIRefreshesTheListsAndDeliversTheLastConversion)
     reader->SetUpdateGUI(1);
     ASSERT_EQ(reader.update(), 1);
     EXPECT_TRUE(hasEntry(reader->GetVolFieldSelection(), "T"));
-    EXPECT_EQ(dataSetIn(reader.output(), 0, "internalMesh"), mesh);
+    const auto handedOn = vtkPointSet::SafeDownCast(dataSetIn(reader.output(), 0, "internalMesh"));
+    ASSERT_NE(handedOn, nullptr);
+    EXPECT_EQ(handedOn->GetPoints()->GetData(), mesh->GetPoints()->GetData());
     EXPECT_EQ(dataSetIn(reader.output(), 1, "xMin:patch"), nullptr);
 
     // The next pass converts the new choice.
