@@ -10,8 +10,10 @@ namespace
 
 const char* const dictionaryFunction = "Vesk::dictionary";
 
-// Include files that include each other would otherwise recurse without end.
+// Include files that include each other would otherwise recurse without end, and dictionaries
+// nested thousands deep run the reader out of stack.
 const int maxIncludeDepth = 32;
+const int maxNestingDepth = 100;
 
 //- The byte size of one element of a binary "List<T>", 0 when such a list stays ascii.
 std::size_t binaryElementSize(const std::string& listType, const streamFormat& f)
@@ -49,13 +51,14 @@ public:
     {
         const dictionary* dict;
         const scope* outer;
+        int depth;      // of dict, in dictionaries and include files' headers around it
     };
 
     //- Reads entries into dict up to a '}' (consumed: returns true) or the end of the stream.
     static bool readEntries(Istream& is, dictionary& dict, const scope* outer, int includeDepth);
 
-    //- Reads "{ entries }".
-    static dictionary readBraced(Istream& is);
+    //- Reads "{ entries }" within the scope outer.
+    static dictionary readBraced(Istream& is, const scope* outer = nullptr, int includeDepth = 0);
 
 private:
     static const entry* lookupVariable(const std::string& name, const scope& where);
@@ -74,7 +77,11 @@ bool dictionaryReader::readEntries
     int includeDepth
 )
 {
-    const scope here{&dict, outer};
+    const scope here{&dict, outer, outer ? outer->depth + 1 : 0};
+    if (here.depth > maxNestingDepth)
+    {
+        is.fatal("dictionaries nested more than " + std::to_string(maxNestingDepth) + " deep");
+    }
     for (;;)
     {
         const token key = is.read();
@@ -97,7 +104,9 @@ bool dictionaryReader::readEntries
             const entry* source = lookupVariable(key.str_.substr(1), here);
             if (source && source->isDict())
             {
-                for (const entry& e : source->dict().entries()) addEntry(dict, entry(e));
+                // Copied first: an entry added may replace the very one being copied.
+                const List<entry> copies = source->dict().entries();
+                for (const entry& e : copies) addEntry(dict, entry(e));
             }
             if (is.peekPunct(';')) is.readPunct(';');
             continue;
@@ -148,14 +157,8 @@ void dictionaryReader::addEntry(dictionary& dict, entry&& e)
     List<entry>& entries = dict.entries_;
     if (e.isPattern_)
     {
-        try
-        {
-            e.regex_ = std::make_shared<const std::regex>(e.keyword_, std::regex::extended);
-        }
-        catch (const std::regex_error&)
-        {
-            // an expression that cannot match anything: the entry stays, unused
-        }
+        // An invalid expression matches nothing: the entry stays, unused.
+        e.regex_ = std::make_shared<const regExp>(e.keyword_);
     }
     for (auto iter = entries.begin(); iter != entries.end(); ++iter)
     {
@@ -214,7 +217,7 @@ void dictionaryReader::readDirective
     {
         // an included file's own header says nothing about the including dictionary
         included.read();
-        readBracedDictionary(included);
+        readBraced(included, outer, includeDepth + 1);
     }
     if (readEntries(included, dict, outer, includeDepth + 1))
     {
@@ -370,7 +373,7 @@ dictionary::dictionary(Istream& is, const dictionary* parent)
 :
     name_(is.name())
 {
-    const dictionaryReader::scope outer{parent, nullptr};
+    const dictionaryReader::scope outer{parent, nullptr, 0};
     if (dictionaryReader::readEntries(is, *this, parent ? &outer : nullptr, 0))
     {
         // what follows would otherwise be dropped without a word
@@ -386,7 +389,7 @@ const entry* dictionary::findEntry(const word& key) const
     }
     for (auto iter = entries_.rbegin(); iter != entries_.rend(); ++iter)
     {
-        if (iter->isPattern_ && iter->regex_ && std::regex_match(key, *iter->regex_)) return &*iter;
+        if (iter->isPattern_ && iter->regex_ && iter->regex_->match(key)) return &*iter;
     }
     return nullptr;
 }
@@ -435,13 +438,13 @@ dictionary readBracedDictionary(Istream& is)
     return dictionaryReader::readBraced(is);
 }
 
-dictionary dictionaryReader::readBraced(Istream& is)
+dictionary dictionaryReader::readBraced(Istream& is, const scope* outer, int includeDepth)
 {
     is.readPunct('{');
     const label line = is.lineNumber();
     dictionary dict;
     dict.name_ = is.name();
-    if (!readEntries(is, dict, nullptr, 0))
+    if (!readEntries(is, dict, outer, includeDepth))
     {
         fatalIOError(dictionaryFunction, is.name(), line, "dictionary not closed by '}'");
     }

@@ -3,9 +3,9 @@
 // or sub-dictionaries. #include, $variables and pattern keywords are handled while reading.
 
 #include <memory>
-#include <regex>
 
 #include "Istream.h"
+#include "regExp.h"
 
 namespace Vesk
 {
@@ -27,8 +27,8 @@ public:
     word keyword_;
     bool isPattern_ = false;
     std::shared_ptr<dictionary> dict_;
-    //- The compiled pattern of a pattern keyword; null when it is no valid expression.
-    std::shared_ptr<const std::regex> regex_;
+    //- The compiled pattern of a pattern keyword (one that is no valid expression matches nothing).
+    std::shared_ptr<const regExp> regex_;
     std::shared_ptr<const std::string> buffer_;
     std::size_t begin_ = 0, end_ = 0;
     label line_ = 0;

@@ -401,19 +401,20 @@ void polyMesh::setAddressing(const List<patchInfo>& patches, const sourceFiles& 
     }
     const label maxOwner = maxCell(owner_, files.owner);
     const label maxNeighbour = maxCell(neighbour_, files.neighbour);
-    nCells_ = std::max(maxOwner, maxNeighbour) + 1;
+    const label maxLabel = std::max(maxOwner, maxNeighbour);
 
     // A cell without faces has no shape nor centre. Labels beyond what the faces could bound are
-    // caught before anything is sized by them.
-    if (std::size_t(nCells_) > owner_.size() + neighbour_.size())
+    // caught before anything is sized by them (or counted: the largest label has no successor).
+    if (maxLabel >= 0 && std::size_t(maxLabel) >= owner_.size() + neighbour_.size())
     {
         meshError
         (
             maxOwner >= maxNeighbour ? files.owner : files.neighbour,
-            "cell label " + std::to_string(nCells_ - 1) + " is beyond the "
+            "cell label " + std::to_string(maxLabel) + " is beyond the "
           + std::to_string(owner_.size() + neighbour_.size()) + " cells that the faces can bound"
         );
     }
+    nCells_ = maxLabel + 1;
     std::vector<char> hasFace(nCells_, false);
     for (const label c : owner_) hasFace[c] = true;
     for (const label c : neighbour_) hasFace[c] = true;

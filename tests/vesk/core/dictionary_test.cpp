@@ -180,6 +180,30 @@ TEST(dictionary, aVariableThatIsTheWholeValueOfAnEntryMakesItACopyOfThatDictiona
     EXPECT_EQ(valueText(d, "outlet"), "$wallDefaults extra");
 }
 
+TEST(dictionary, aVariableCopyingADictionaryMayReplaceThatDictionary)
+{
+    const dictionary d = parseDict("a { a { c 3; } b 1; }\n$a;\n");
+    EXPECT_EQ(d.toc(), wordList({"a", "b"}));
+    EXPECT_EQ(d.subDict("a").get<label>("c"), 3);
+    EXPECT_EQ(d.get<label>("b"), 1);
+}
+
+TEST(dictionary, patternsMatchWithoutBacktrackingOrRecursionPerCharacter)
+{
+    const std::string longKey(200000, 'a');
+    const dictionary d = parseDict
+    (
+        "\"(a|a)*b\" 1;\n"
+        "\"(.|.)*c\" 2;\n"
+        "\"x{99999999999999999999}\" 3;\n"
+    );
+    EXPECT_EQ(d.findEntry(std::string(40, 'a')), nullptr);
+    EXPECT_EQ(d.get<label>(std::string(40, 'a') + "b"), 1);
+    EXPECT_EQ(d.get<label>(longKey + "c"), 2);
+    EXPECT_EQ(d.findEntry(longKey), nullptr);
+    EXPECT_EQ(d.findEntry("xxx"), nullptr);
+}
+
 TEST(dictionary, otherDirectivesAreReadPastToTheEndOfTheirLine)
 {
     const dictionary d = parseDict

@@ -23,6 +23,13 @@ std::string binaryHeader(const std::string& cls, const std::string& arch = "LSB;
     return "VeskFile { format binary; arch \"" + arch + "\"; class " + cls + "; }\n";
 }
 
+std::string repeat(const std::string& text, int n)
+{
+    std::string all;
+    for (int i = 0; i < n; ++i) all += text;
+    return all;
+}
+
 using action = std::function<void(scratchCase&)>;
 
 //- Reads constant/data: its header, then what the reader reads.
@@ -187,6 +194,10 @@ INSTANTIATE_TEST_SUITE_P
         errorCase{"commentNotClosed", data, asciiHeader("dictionary") + "a 1;\n\n/* open\n\n", readDictionary(), 4},
         errorCase{"keywordThatIsNoWord", data, asciiHeader("dictionary") + "a 1;\n12 3;\n", readDictionary(), 3},
         errorCase{"missingInclude", data, asciiHeader("dictionary") + "a 1;\n#include \"nothere\"\n",
+            readDictionary(), 3},
+        errorCase{"includeOfItselfInItsHeader", data, "VeskFile { #include \"data\" }\n",
+            readDictionary(), 1},
+        errorCase{"dictionariesNestedThousandsDeep", data, asciiHeader("dictionary") + "\n" + repeat("a {", 20000),
             readDictionary(), 3},
         errorCase{"missingKeyword", data, asciiHeader("dictionary") + "a 1;\n",
             readData([](Istream& is) { dictionary(is).lookup("b"); }), 0},

@@ -283,6 +283,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {"constant/polyMesh/owner", "cell 1 has no faces"}},
         BadMesh{"cellLabelBeyondTheFaces", [](caseWriter::Mesh& m) { m.owner[4] = 1000000000; }, none,
                 {"constant/polyMesh/owner", "cell label 1000000000"}},
+        BadMesh{"largestCellLabel", [](caseWriter::Mesh& m) { m.neighbour[0] = 2147483647; }, none,
+                {"constant/polyMesh/neighbour", "cell label 2147483647"}},
         BadMesh{"patchesNotContiguous", [](caseWriter::Mesh& m) { m.patches[2].start += 1; }, none,
                 {"constant/polyMesh/boundary", "patch yMin"}},
         BadMesh{"patchesNotCovering", [](caseWriter::Mesh& m) { m.patches.back().size -= 1; }, none,
