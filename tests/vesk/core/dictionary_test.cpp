@@ -204,6 +204,37 @@ TEST(dictionary, patternsMatchWithoutBacktrackingOrRecursionPerCharacter)
     EXPECT_EQ(d.findEntry("xxx"), nullptr);
 }
 
+TEST(regExp, matchesWholeKeysAndRefusesExpressionsThatCompileToTooMuch)
+{
+    struct matchCase
+    {
+        std::string pattern;
+        std::string key;
+        bool matches;
+    };
+    const std::string deep = std::string(100000, '(') + "a" + std::string(100000, ')');
+    for
+    (
+        const matchCase& c :
+        std::vector<matchCase>
+        {
+            {"(inlet|outlet)", "outlet", true}, {"(inlet|outlet)", "outlet2", false},
+            {"wall.*", "wallLower", true}, {"wall.*", "lowerWall", false},
+            {"[io].*let", "inlet", true}, {"patch[0-9]+", "patch12", true},
+            {"[[:alpha:]]+_[^_]{2}", "motorBike_ab", true}, {"p{2}", "pp", true}, {"p{2}", "ppp", false},
+            {"a)(b", "a)(b", false},
+            // refused: each adjacent duplication symbol doubles what the C library compiles, a
+            // counted group within a counted group multiplies it, and groups compile by recursion
+            {"a" + std::string(24, '+'), "a", false},
+            {"(x{1,1000}){1,1000}", "x", false},
+            {deep, "a", false}
+        }
+    )
+    {
+        EXPECT_EQ(regExp(c.pattern).match(c.key), c.matches) << c.pattern.substr(0, 40) << " on " << c.key;
+    }
+}
+
 TEST(dictionary, otherDirectivesAreReadPastToTheEndOfTheirLine)
 {
     const dictionary d = parseDict
