@@ -35,7 +35,7 @@ int addRegion(vtkDataArraySelection* regions, const std::string& name, const Ves
 {
     if (regions->ArrayExists(name.c_str()))
     {
-        Vesk::Warning("void Vesk::vtkPV3Vesk::updateInformation()")
+        Vesk::Warning("void Vesk::vtkPV3Vesk::UpdateInformation()")
             << "The region " << name << " is listed once only: " << file
             << " uses its name twice" << Vesk::endl;
         return 0;

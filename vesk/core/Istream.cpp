@@ -489,22 +489,84 @@ void Istream::readPunctToken(char c)
     }
 }
 
+namespace
+{
+
+//- A plain decimal integer of at most maxDigits digits (18 cannot overflow) at p, with an
+//  optional '-', that ends where a word would: its value, and p moved past it; false, with p left
+//  alone, for anything else.
+inline bool scanDecimal(const char*& p, const char* e, std::ptrdiff_t maxDigits, std::int64_t& value)
+{
+    const char* q = p;
+    const bool negative = q < e && *q == '-';
+    if (negative) ++q;
+    const char* const digits = q;
+    const char* const stop = q + std::min(e - q, maxDigits);
+    std::int64_t v = 0;
+    for (; q < stop && isDigit(*q); ++q)
+    {
+        v = 10*v + (*q - '0');
+    }
+    if (q == digits || (q < e && !endsWord(*q))) return false;
+    value = negative ? -v : v;
+    p = q;
+    return true;
+}
+
+//- A label written plainly at p (at most 10 digits, in range), as scanDecimal reads it.
+inline bool scanPlainLabel(const char*& p, const char* e, label& value)
+{
+    const char* q = p;
+    std::int64_t v = 0;
+    if
+    (
+        !scanDecimal(q, e, 10, v)
+     || v < std::numeric_limits<label>::min() || v > std::numeric_limits<label>::max()
+    )
+    {
+        return false;
+    }
+    value = label(v);
+    p = q;
+    return true;
+}
+
+//- Moves p past blanks and line ends, counting the line ends.
+inline void skipBlanks(const char*& p, const char* e, label& line)
+{
+    for (; p < e && (*p == ' ' || *p == '\n'); ++p)
+    {
+        line += *p == '\n';
+    }
+}
+
+//- Appends up to n plainly written labels at p, apart by blanks and line ends, to list; returns
+//  how many. p stops after the last of them.
+std::size_t scanPlainLabels
+(
+    const char*& p,
+    const char* e,
+    label& line,
+    labelList& list,
+    std::size_t n
+)
+{
+    std::size_t i = 0;
+    for (label value = 0; i < n; ++i)
+    {
+        skipBlanks(p, e, line);
+        if (!scanPlainLabel(p, e, value)) break;
+        list.push_back(value);
+    }
+    return i;
+}
+
+} // namespace
+
 inline bool Istream::scanInteger(std::int64_t& value)
 {
     const char* p = data_ + pos_;
-    const char* e = data_ + end_;
-    const bool negative = p < e && *p == '-';
-    if (negative) ++p;
-    const char* digits = p;
-    const char* stop = p + std::min<std::ptrdiff_t>(e - p, 18);    // 18 digits cannot overflow
-    std::int64_t v = 0;
-    while (p < stop && isDigit(*p))
-    {
-        v = 10*v + (*p - '0');
-        ++p;
-    }
-    if (p == digits || (p < e && !endsWord(*p))) return false;
-    value = negative ? -v : v;
+    if (!scanDecimal(p, data_ + end_, 18, value)) return false;
     pos_ = std::size_t(p - data_);
     return true;
 }
@@ -526,58 +588,16 @@ bool Istream::readIntegerIfPresent(std::int64_t& value)
     return false;
 }
 
-namespace
-{
-
-//- Moves p past blanks and line ends, counting the line ends.
-inline void skipBlanks(const char*& p, const char* e, label& line)
-{
-    for (; p < e && (*p == ' ' || *p == '\n'); ++p)
-    {
-        line += *p == '\n';
-    }
-}
-
-//- A label written plainly at p and ended as a word ends: its value, and p moved past it; false,
-//  with p left alone, for anything else.
-inline bool scanPlainLabel(const char*& p, const char* e, label& value)
-{
-    const char* q = p;
-    const bool negative = q < e && *q == '-';
-    if (negative) ++q;
-    const char* const digits = q;
-    const char* const stop = q + std::min<std::ptrdiff_t>(e - q, 10);   // 10 digits fit in 64 bits
-    std::int64_t v = 0;
-    for (; q < stop && unsigned(*q - '0') < 10; ++q)
-    {
-        v = 10*v + (*q - '0');
-    }
-    if (q == digits || (q < e && !endsWord(*q))) return false;
-    if (negative) v = -v;
-    if (v < std::numeric_limits<label>::min() || v > std::numeric_limits<label>::max()) return false;
-    value = label(v);
-    p = q;
-    return true;
-}
-
-} // namespace
-
 std::size_t Istream::appendPlainLabels(labelList& list, std::size_t n)
 {
     if (hasPutBack_ || format_.binary) return 0;
     const char* p = data_ + pos_;
     const char* const e = data_ + end_;
     label line = line_;
-    std::size_t i = 0;
-    for (label value = 0; i < n; ++i)
-    {
-        skipBlanks(p, e, line);
-        if (!scanPlainLabel(p, e, value)) break;
-        list.push_back(value);
-    }
+    const std::size_t nRead = scanPlainLabels(p, e, line, list, n);
     pos_ = std::size_t(p - data_);
     line_ = line;
-    return i;
+    return nRead;
 }
 
 bool Istream::appendPlainLabelList(labelList& list)
@@ -593,18 +613,9 @@ bool Istream::appendPlainLabelList(labelList& list)
     if (p == e || *p != '(') return false;
     ++p;
     const std::size_t first = list.size();
-    for (label i = 0, value = 0; i < n; ++i)
-    {
-        skipBlanks(p, e, line);
-        if (!scanPlainLabel(p, e, value))
-        {
-            list.resize(first);
-            return false;
-        }
-        list.push_back(value);
-    }
+    const bool whole = scanPlainLabels(p, e, line, list, std::size_t(n)) == std::size_t(n);
     skipBlanks(p, e, line);
-    if (p == e || *p != ')')
+    if (!whole || p == e || *p != ')')
     {
         list.resize(first);
         return false;
@@ -978,7 +989,8 @@ void appendElements(Istream& is, const listHead& head, List<T>& list)
     listHead rest = head;
     if constexpr (std::is_same_v<T, label>)
     {
-        const std::size_t plain = is.appendPlainLabels(list, head.counted ? head.n : std::numeric_limits<std::size_t>::max());
+        const std::size_t upTo = head.counted ? head.n : std::numeric_limits<std::size_t>::max();
+        const std::size_t plain = is.appendPlainLabels(list, upTo);
         if (head.counted) rest.n -= plain;
     }
     readElements(is, rest, [&] { list.push_back(valueReader<T>::read(is)); });
