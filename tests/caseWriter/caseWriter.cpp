@@ -423,6 +423,7 @@ public:
     void list(std::size_t n, WriteElement&& writeElement)
     {
         labelText(static_cast<long long>(n));
+        if (n == 0 && opt_.bareEmptyLists) return;
         text_ += binary_ ? "(" : "\n(\n";
         for (std::size_t i = 0; i < n; ++i) {
             writeElement(i);
@@ -478,7 +479,11 @@ Contents startFile(Format format, const WriteOptions& opt, const std::string& cl
         out << "    arch        \"LSB;label=" << (opt.label64 ? "64" : "32")
             << ";scalar=" << (opt.scalar32 ? "32" : "64") << "\";\n";
     out << "    class       " << cls << ";\n    location    \"" << parentOf(relPath)
-        << "\";\n    object      " << fs::path(relPath).filename().string() << ";\n}\n";
+        << "\";\n    object      " << fs::path(relPath).filename().string() << ";\n";
+    if (opt.headerExtras)
+        out << "    note        \"nPoints:8 nCells:1 nFaces:6\";\n    meta\n    {\n"
+               "        names       1(none);\n        version     (1 2);\n    }\n";
+    out << "}\n";
     return out;
 }
 
@@ -621,7 +626,13 @@ void CaseWriter::writeMesh(const Mesh& m, const std::string& instance)
     boundary << "\n(\n";
     for (const Patch& p : m.patches) {
         boundary << "    " << p.name << "\n    {\n        type            " << p.type << ";\n";
-        if (p.type == "wall") boundary << "        inGroups        List<word> 1(wall);\n";
+        const std::vector<std::string> groups =
+            p.inGroups.empty() && p.type == "wall" ? std::vector<std::string>{"wall"} : p.inGroups;
+        if (!groups.empty()) {
+            boundary << "        inGroups        List<word> " << std::to_string(groups.size()) << "(";
+            for (std::size_t i = 0; i < groups.size(); ++i) boundary << (i ? " " : "") << groups[i];
+            boundary << ");\n";
+        }
         boundary << "        nFaces          ";
         boundary.labelText(p.size);
         boundary << ";\n        startFace       ";
@@ -689,7 +700,7 @@ void CaseWriter::writeField(const std::string& time, const Field& f)
     const std::string relPath = time + "/" + f.name;
     const std::string type = valueTypeOf(f.cls);
     Contents out = startFile(opt_.format, opt_, f.cls, relPath);
-    out << "\ndimensions      [0 0 0 0 0 0 0];\n\ninternalField   ";
+    out << "\n" << f.preamble << "dimensions      [0 0 0 0 0 0 0];\n\ninternalField   ";
     writeFieldValue(out, type, f.nComp, f.uniform, f.internal, f.name + " internalField");
     out << ";\n\nboundaryField\n{\n";
     for (const PatchValue& p : f.boundary) {

@@ -18,6 +18,8 @@ enum class Format { ascii, binary };
 struct Patch {
     std::string name, type;
     int start = 0, size = 0;
+    // Written as the patch's inGroups entry; when empty, a wall gets "1(wall)" and other types none.
+    std::vector<std::string> inGroups = {};
 };
 
 // A finished polyhedral mesh in the toolkit's layout: internal faces first in upper-triangular order
@@ -118,6 +120,8 @@ struct WriteOptions {
     bool compactFaces = false;  // ascii: write faces as faceCompactList (binary always does)
     bool label64 = false;       // binary: 64-bit labels (arch "label=64")
     bool scalar32 = false;      // binary: 32-bit scalars (arch "scalar=32")
+    bool bareEmptyLists = false;  // an empty list as its count alone, "0", as some writers store it
+    bool headerExtras = false;  // headers with a note and a meta sub-dictionary, as some writers add
 };
 
 // Writes files under caseDir, creating directories as needed. Every file goes through the options
@@ -165,6 +169,7 @@ public:
         bool uniform = false;
         std::vector<double> internal;  // uniform: one element
         std::vector<PatchValue> boundary;
+        std::string preamble;  // text between the header and internalField (#include lines, ...)
     };
     void writeField(const std::string& time, const Field& f);
 
@@ -176,7 +181,7 @@ public:
                          const std::string& name, int nComp, const std::vector<double>& values);
 
     // Any file with a proper header and the given body text (for malformed-input tests). The header
-    // takes 8 lines in ascii and 9 in binary (its arch line), so the body starts on line 9 or 10.
+    // takes 8 lines in ascii and 9 in binary (its arch line), so the body starts on line 9 or 10 (6 lines later with headerExtras).
     void writeRaw(const std::string& relPath, const std::string& cls, const std::string& body,
                   Format fmt = Format::ascii);
     void mkdirs(const std::string& relPath);

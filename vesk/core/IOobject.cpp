@@ -185,6 +185,7 @@ Istream IOobject::readStream(const word& expectedClass) const
         fatalIOError(ioFunction, objectPath(), 0, "cannot find file");
     }
     Istream is(file);
+    is.setCaseDir(time().path());
     const dictionary header = readHeader(is);
     if (!expectedClass.empty())
     {

@@ -882,6 +882,7 @@ struct listHead
 {
     bool counted = false;
     bool uniform = false;   // "N{e}"
+    bool bare = false;      // "0" alone: an empty list without brackets
     std::size_t n = 0;
 };
 
@@ -908,6 +909,12 @@ listHead readListHead(Istream& is)
     }
     head.counted = true;
     head.n = std::size_t(count);
+    // Writers store an empty list as its count alone, in binary files too.
+    if (count == 0 && !is.peekPunct('(') && !is.peekPunct('{'))
+    {
+        head.bare = true;
+        return head;
+    }
     head.uniform = is.peekPunct('{');
     is.readPunct(head.uniform ? '{' : '(');
     return head;
@@ -927,6 +934,7 @@ void checkAsciiCount(Istream& is, std::size_t n)
 template<class ReadElement>
 void readElements(Istream& is, const listHead& head, ReadElement readElement)
 {
+    if (head.bare) return;
     if (!head.counted)
     {
         while (!is.peekPunct(')'))
@@ -959,6 +967,7 @@ void readElements(Istream& is, const listHead& head, ReadElement readElement)
 template<class T>
 void appendElements(Istream& is, const listHead& head, List<T>& list)
 {
+    if (head.bare) return;
     if (head.uniform)
     {
         const T value = valueReader<T>::read(is);

@@ -66,6 +66,10 @@ public:
     const streamFormat& format() const { return format_; }
     void setFormat(const streamFormat& f) { format_ = f; }
     bool binary() const { return format_.binary; }
+    //- The directory of the case the file belongs to, for the <case>, <system> and <constant>
+    //  tags of #include paths; empty for a file read outside a case.
+    const fileName& caseDir() const { return caseDir_; }
+    void setCaseDir(const fileName& dir) { caseDir_ = dir; }
 
     //- Next token; END_OF_FILE at the end. Comments are skipped.
     token read();
@@ -161,6 +165,7 @@ private:
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     fileName name_;
+    fileName caseDir_;
     label line_ = 1;
     streamFormat format_;
     bool hasPutBack_ = false;

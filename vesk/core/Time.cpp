@@ -43,6 +43,7 @@ Time::Time
 {
     const fileName dictFile = path()/systemName_/controlDictName;
     Istream is(dictFile);
+    is.setCaseDir(path());
     if (is.peek().isWord("VeskFile"))
     {
         readHeader(is);

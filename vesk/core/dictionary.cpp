@@ -1,5 +1,7 @@
 #include "dictionary.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <limits>
 
 namespace Vesk
@@ -37,6 +39,114 @@ std::size_t binaryElementSize(const std::string& listType, const streamFormat& f
 char openingOf(char closing)
 {
     return closing == ')' ? '(' : closing == ']' ? '[' : '{';
+}
+
+bool isVariableChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+//- The file name after an #include: a quoted string, or a path written plainly up to the next
+//  blank or ';' (a '/' ends a word, not a path).
+std::string readIncludeName(Istream& is, const std::string& directive)
+{
+    is.skipSpace();
+    const std::size_t begin = is.position();
+    const std::size_t limit = begin + is.remainingBytes();
+    const token first = is.read();
+    if (first.isString())
+    {
+        return first.str_;
+    }
+    if (!first.isWord())
+    {
+        is.fatal("expected a file name after " + directive + ", found " + first.info());
+    }
+    const std::string& text = *is.buffer();
+    std::size_t end = begin;
+    while (end < limit && !std::isspace(static_cast<unsigned char>(text[end])) && text[end] != ';')
+    {
+        ++end;
+    }
+    while (is.position() < end)
+    {
+        is.read();
+    }
+    return text.substr(begin, end - begin);
+}
+
+//- The file that an #include names: $VAR and ${VAR} stand for environment variables, a leading
+//  <case>, <system> or <constant> for that directory of the case, and a relative path starts at
+//  the including file's directory. What cannot be expanded is an error naming the whole path.
+fileName includePath(const Istream& is, const std::string& raw)
+{
+    const auto cannotExpand = [&](const std::string& why)
+    {
+        is.fatal("cannot expand the #include path \"" + raw + "\": " + why);
+    };
+
+    static const std::pair<const char*, const char*> tags[] =
+    {
+        {"<case>", ""}, {"<system>", "system"}, {"<constant>", "constant"}
+    };
+    std::string path;
+    std::size_t i = 0;
+    for (const auto& [tag, subDir] : tags)
+    {
+        const std::size_t n = std::char_traits<char>::length(tag);
+        if (raw.compare(0, n, tag) == 0)
+        {
+            if (is.caseDir().empty())
+            {
+                cannotExpand(std::string(tag) + " names a directory of a case, and the file is read outside one");
+            }
+            path = is.caseDir()/subDir;
+            i = n;
+            break;
+        }
+    }
+
+    while (i < raw.size())
+    {
+        if (raw[i] != '$')
+        {
+            path += raw[i++];
+            continue;
+        }
+        std::size_t nameBegin = i + 1;
+        std::size_t nameEnd = nameBegin;
+        if (nameBegin < raw.size() && raw[nameBegin] == '{')
+        {
+            nameEnd = raw.find('}', ++nameBegin);
+            if (nameEnd == std::string::npos)
+            {
+                cannotExpand("${ is not closed by }");
+            }
+            i = nameEnd + 1;
+        }
+        else
+        {
+            while (nameEnd < raw.size() && isVariableChar(raw[nameEnd])) ++nameEnd;
+            i = nameEnd;
+        }
+        const std::string name = raw.substr(nameBegin, nameEnd - nameBegin);
+        if (name.empty())
+        {
+            cannotExpand("a $ without a variable name");
+        }
+        const char* value = std::getenv(name.c_str());
+        if (!value)
+        {
+            cannotExpand("the environment variable " + name + " is not set");
+        }
+        path += value;
+    }
+
+    if (path.empty() || path[0] != '/')
+    {
+        path = is.name().path()/path;
+    }
+    return path;
 }
 
 } // namespace
@@ -188,40 +298,53 @@ void dictionaryReader::readDirective
     int includeDepth
 )
 {
-    if (directive != "#include")
+    const bool ifPresent = directive == "#includeIfPresent" || directive == "#sinclude";
+    if (directive != "#include" && !ifPresent)
     {
         is.skipLine();
         return;
     }
-    const token nameToken = is.read();
-    if (!nameToken.isString() && !nameToken.isWord())
-    {
-        is.fatal("expected a file name after #include, found " + nameToken.info());
-    }
-    fileName file = nameToken.str_;
-    if (file.empty() || file[0] != '/')
-    {
-        file = is.name().path()/file;
-    }
-    if (!isFile(file))
-    {
-        is.fatal("cannot find file " + file + " of #include");
-    }
-    if (includeDepth >= maxIncludeDepth)
-    {
-        is.fatal("#include of " + file + " nested too deeply");
-    }
+    const std::string name = readIncludeName(is, directive);
+    const label line = is.lineNumber();
 
-    Istream included(file);
-    if (included.peek().isWord("VeskFile"))
+    // An include that cannot be read costs its own entries only: the dictionary is read on as
+    // if it were not there, and whatever needed its entries reports that itself.
+    const List<entry> before = dict.entries_;
+    try
     {
-        // an included file's own header says nothing about the including dictionary
-        included.read();
-        readBraced(included, outer, includeDepth + 1);
+        const fileName file = includePath(is, name);
+        if (!isFile(file))
+        {
+            if (ifPresent) return;
+            is.fatal("cannot find file " + file + " of #include");
+        }
+        if (includeDepth >= maxIncludeDepth)
+        {
+            is.fatal("#include of " + file + " nested too deeply");
+        }
+
+        Istream included(file);
+        included.setCaseDir(is.caseDir());
+        if (included.peek().isWord("VeskFile"))
+        {
+            // an included file's own header says nothing about the including dictionary
+            included.read();
+            readBraced(included, outer, includeDepth + 1);
+        }
+        if (readEntries(included, dict, outer, includeDepth + 1))
+        {
+            included.fatal("unexpected '}'");
+        }
     }
-    if (readEntries(included, dict, outer, includeDepth + 1))
+    catch (const error& err)
     {
-        included.fatal("unexpected '}'");
+        dict.entries_ = before;
+        caseWarning
+        (
+            dictionaryFunction,
+            directive + " \"" + name + "\" at line " + std::to_string(line)
+          + " of " + is.name() + " is skipped: " + err.what()
+        );
     }
 }
 
@@ -381,12 +504,13 @@ dictionary::dictionary(Istream& is, const dictionary* parent)
     }
 }
 
-const entry* dictionary::findEntry(const word& key) const
+const entry* dictionary::findEntry(const word& key, bool patternMatch) const
 {
     for (auto iter = entries_.rbegin(); iter != entries_.rend(); ++iter)
     {
         if (!iter->isPattern_ && iter->keyword_ == key) return &*iter;
     }
+    if (!patternMatch) return nullptr;
     for (auto iter = entries_.rbegin(); iter != entries_.rend(); ++iter)
     {
         if (iter->isPattern_ && iter->regex_ && iter->regex_->match(key)) return &*iter;
@@ -463,6 +587,8 @@ List<entry> readEntryList(Istream& is)
             is.fatal("bad list size " + std::to_string(first.label_));
         }
         n = std::size_t(first.label_);
+        // an empty list written as its count alone
+        if (n == 0 && !is.peekPunct('(')) return List<entry>();
         is.readPunct('(');
     }
     else if (!first.isPunct('('))

@@ -47,8 +47,9 @@ public:
 
     const fileName& name() const { return name_; }
 
-    //- Exact keywords first; otherwise the last pattern that matches the whole key.
-    const entry* findEntry(const word& key) const;
+    //- Exact keywords first; otherwise (unless patternMatch is false) the last pattern that
+    //  matches the whole key.
+    const entry* findEntry(const word& key, bool patternMatch = true) const;
     bool found(const word& key) const { return findEntry(key) != nullptr; }
 
     //- A stream over the value of key; missing key is an error naming the dictionary's file.

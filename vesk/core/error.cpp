@@ -77,6 +77,36 @@ std::ostream& Warning(const char* function)
     return startReport("--> VESK Warning :", function);
 }
 
+namespace
+{
+    thread_local caseWarningHandler* currentHandler = nullptr;
+}
+
+caseWarningHandler::caseWarningHandler(std::function<void(const std::string&)> report)
+:
+    report_(std::move(report)),
+    previous_(currentHandler)
+{
+    currentHandler = this;
+}
+
+caseWarningHandler::~caseWarningHandler()
+{
+    currentHandler = previous_;
+}
+
+void caseWarning(const char* function, const std::string& message)
+{
+    if (currentHandler)
+    {
+        currentHandler->report_(message);
+    }
+    else
+    {
+        Warning(function) << message << endl;
+    }
+}
+
 std::ostream& FatalErrorReport(const char* function)
 {
     return startReport("--> VESK FATAL ERROR:", function);

@@ -2,6 +2,7 @@
 // Errors and message streams of the toolkit layer. A toolkit error is an exception of type
 // Vesk::error; the layer never exits or aborts.
 
+#include <functional>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -38,6 +39,27 @@ inline std::ostream& Info = std::cout;
 //- Starts a warning on standard error, prefixed "--> VESK Warning :" and naming the function;
 //  the caller streams the text and ends it with endl.
 std::ostream& Warning(const char* function);
+
+//- Reports a part of a case that is left out or read only in part (one field, set, zone file,
+//  include, ...) while the rest is read on; the message names the file. It goes to the handler
+//  that a caller installed on this thread, or else to the Warning stream naming the function.
+void caseWarning(const char* function, const std::string& message);
+
+//- While it lives, the case warnings of this thread go to report (the reader hands them to VTK,
+//  so that they show among the application's messages); the previous handler comes back after.
+class caseWarningHandler
+{
+public:
+    explicit caseWarningHandler(std::function<void(const std::string&)> report);
+    ~caseWarningHandler();
+    caseWarningHandler(const caseWarningHandler&) = delete;
+    caseWarningHandler& operator=(const caseWarningHandler&) = delete;
+
+private:
+    friend void caseWarning(const char*, const std::string&);
+    std::function<void(const std::string&)> report_;
+    caseWarningHandler* previous_;
+};
 
 //- Starts a report on the FatalError stream (standard error, prefix "--> VESK FATAL ERROR:")
 //  that does not end anything: for reports that are meant as reports only.

@@ -5,8 +5,10 @@
 // A volume field file: dimensions, internalField (uniform v | nonuniform List<T> N(...)) and a
 // boundaryField dictionary with one entry per patch (pattern keywords allowed). A patch entry with a
 // value holds those values; one without (zeroGradient, unknown types) holds the values of the cells
-// next to the patch; an empty patch field holds none. A missing patch entry or a wrong value count
-// is an error naming the field and the patch.
+// next to the patch; an empty patch field holds none. A patch's entry is found by its name, then
+// its groups, then patterns. A constraint patch without one takes its patch type; any other patch
+// without one holds the values of the cells next to it, with a warning. A wrong value count is an
+// error naming the field and the patch.
 
 #include "fvMesh.h"
 #include "pointMesh.h"

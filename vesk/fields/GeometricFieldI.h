@@ -146,6 +146,22 @@ auto readPatchField(const PatchType& p, const Field<Type>& internal, const dicti
     return newPatchField(p, internal, patchType, std::move(values));
 }
 
+//- The boundaryField entry of a patch: the one of its exact name, else of its first group that
+//  has one, else the last pattern that matches its name; null when there is none.
+inline const entry* findPatchEntry(const dictionary& boundaryDict, const polyPatch& p)
+{
+    if (const entry* e = boundaryDict.findEntry(p.name(), false)) return e;
+    for (const word& group : p.inGroups())
+    {
+        if (const entry* e = boundaryDict.findEntry(group, false)) return e;
+    }
+    return boundaryDict.findEntry(p.name());
+}
+
+//- What a patch without an entry shows, for the warning about it.
+inline const char* withoutEntry(const fvMesh&) { return "the values of the cells next to it"; }
+inline const char* withoutEntry(const pointMesh&) { return "the field's values at its points"; }
+
 } // namespace fieldIO
 
 
@@ -184,14 +200,30 @@ GeometricField<Type, PatchField, GeoMesh>::GeometricField(const IOobject& io, co
     for (label patchi = 0; patchi < label(patches.size()); ++patchi)
     {
         const auto& p = patches[patchi];
-        const entry* e = boundaryDict.findEntry(p.name());
+        const polyPatch& pp = p.patch();
+        const entry* e = fieldIO::findPatchEntry(boundaryDict, pp);
         if (!e)
         {
-            fatalIOError
+            // Constraint patches are left out of real files (an include of the toolkit's
+            // installation lists them): their type says all. Any other patch still shows.
+            const bool constraint = polyPatch::constraintType(pp.type());
+            if (!constraint)
+            {
+                caseWarning
+                (
+                    "Vesk::GeometricField",
+                    "field " + name() + " in " + is.name() + " has no boundaryField entry for patch "
+                  + p.name() + ": the patch shows " + fieldIO::withoutEntry(mesh)
+                );
+            }
+            boundary_.append
             (
-                "Vesk::GeometricField", is.name(), 0,
-                "no boundaryField entry for patch " + p.name()
+                fieldIO::newPatchField<Type>
+                (
+                    p, internalField(), constraint ? pp.type() : word("calculated"), std::nullopt
+                )
             );
+            continue;
         }
         if (!e->isDict())
         {

@@ -28,6 +28,8 @@ List<positionAndCell> readBinaryParcels(Istream& is)
     {
         is.fatal("negative list size " + std::to_string(n));
     }
+    // an empty cloud written as its count alone
+    if (n == 0 && !is.peekPunct('(')) return List<positionAndCell>();
     const streamFormat& format = is.format();
     const std::size_t recordBytes = 3*format.scalarBytes + format.labelBytes;
     is.readPunct('(');

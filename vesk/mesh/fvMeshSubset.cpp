@@ -64,7 +64,10 @@ void fvMeshSubset::setLargeCellSubset(const labelHashSet& cells, label patchID, 
         {
             if (newCell[baseOwner[f]] >= 0) faceMap_.push_back(f);
         }
-        patches.push_back({pp.name(), pp.type(), start, label(faceMap_.size()) - start});
+        patches.push_back
+        (
+            {pp.name(), pp.type(), start, label(faceMap_.size()) - start, pp.inGroups()}
+        );
     }
 
     const label exposedStart = label(faceMap_.size());

@@ -50,6 +50,7 @@ Istream openMeshFile
         IOobject::MUST_READ, IOobject::NO_WRITE, false
     );
     Istream is(io.objectPath());
+    is.setCaseDir(mesh.time().path());
     headerClass = readHeader(is).get<word>("class");
     if (std::find(classes.begin(), classes.end(), headerClass) == classes.end())
     {
@@ -225,6 +226,7 @@ void readZoneFile
     if (!isFile(io.objectPath())) return;
 
     Istream is(io.objectPath());
+    is.setCaseDir(mesh.time().path());
     readHeader(is);
     const List<entry> entries = readEntryList(is);
     zones.reserve(entries.size());
@@ -371,7 +373,8 @@ List<polyMesh::patchInfo> polyMesh::readMesh(sourceFiles& files)
                 e.keyword(),
                 dict.get<word>("type"),
                 dict.get<label>("startFace"),
-                dict.get<label>("nFaces")
+                dict.get<label>("nFaces"),
+                dict.found("inGroups") ? readListEntry<word>(dict, "inGroups") : wordList()
             }
         );
     }
@@ -434,7 +437,7 @@ void polyMesh::setAddressing(const List<patchInfo>& patches, const sourceFiles& 
     {
         boundary_.append
         (
-            polyPatch::New(p.type, p.name, p.size, p.start, boundary_.size(), boundary_)
+            polyPatch::New(p.type, p.name, p.size, p.start, boundary_.size(), boundary_, p.inGroups)
         );
     }
 }
@@ -442,9 +445,27 @@ void polyMesh::setAddressing(const List<patchInfo>& patches, const sourceFiles& 
 
 void polyMesh::readZones()
 {
-    readZoneFile(*this, "cellZones", "cellLabels", nCells(), cellZones_);
-    readZoneFile(*this, "faceZones", "faceLabels", nFaces(), faceZones_);
-    readZoneFile(*this, "pointZones", "pointLabels", nPoints(), pointZones_);
+    // A zone file that cannot be read (broken, or stale: written for another mesh) costs its
+    // own zones only.
+    const auto contained = [](auto& zones, auto&& read)
+    {
+        try
+        {
+            read();
+        }
+        catch (const error& err)
+        {
+            zones.clear();
+            caseWarning
+            (
+                "polyMesh::polyMesh",
+                std::string("the zones of a zone file are left out: ") + err.what()
+            );
+        }
+    };
+    contained(cellZones_, [&] { readZoneFile(*this, "cellZones", "cellLabels", nCells(), cellZones_); });
+    contained(faceZones_, [&] { readZoneFile(*this, "faceZones", "faceLabels", nFaces(), faceZones_); });
+    contained(pointZones_, [&] { readZoneFile(*this, "pointZones", "pointLabels", nPoints(), pointZones_); });
 }
 
 

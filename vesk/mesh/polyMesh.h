@@ -17,7 +17,7 @@ public:
     static const word meshSubDir;      // "polyMesh"
 
     //- A patch of a mesh built from components.
-    struct patchInfo { word name; word type; label start; label size; };
+    struct patchInfo { word name; word type; label start; label size; wordList inGroups = {}; };
 
     //- Reads the mesh files (points, faces, owner, neighbour, boundary; cellZones, faceZones and
     //  pointZones when present), each from the newest instance at or before the current time of

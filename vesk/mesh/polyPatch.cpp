@@ -1,5 +1,7 @@
 #include "polyPatch.h"
 
+#include <algorithm>
+
 #include "polyMesh.h"
 
 namespace Vesk
@@ -22,6 +24,27 @@ faceList patchFaces(const faceList& meshFaces, label start, label size)
     );
 }
 
+template<class PatchType>
+std::unique_ptr<polyPatch> newPatch
+(
+    const word& name,
+    label size,
+    label start,
+    label index,
+    const polyBoundaryMesh& bm,
+    const wordList& inGroups
+)
+{
+    return std::make_unique<PatchType>(name, size, start, index, bm, inGroups);
+}
+
+struct patchType
+{
+    const word& name;
+    decltype(&newPatch<polyPatch>) construct;
+    bool constraint;
+};
+
 } // namespace
 
 
@@ -29,6 +52,36 @@ const word wallPolyPatch::typeName("wall");
 const word emptyPolyPatch::typeName("empty");
 const word symmetryPlanePolyPatch::typeName("symmetryPlane");
 const word wedgePolyPatch::typeName("wedge");
+const word symmetryPolyPatch::typeName("symmetry");
+const word cyclicPolyPatch::typeName("cyclic");
+const word cyclicAMIPolyPatch::typeName("cyclicAMI");
+const word processorPolyPatch::typeName("processor");
+
+namespace
+{
+
+//- The patch classes by type word; null for an unknown type.
+const patchType* findPatchType(const word& type)
+{
+    static const patchType types[] =
+    {
+        {wallPolyPatch::typeName, newPatch<wallPolyPatch>, false},
+        {emptyPolyPatch::typeName, newPatch<emptyPolyPatch>, true},
+        {symmetryPlanePolyPatch::typeName, newPatch<symmetryPlanePolyPatch>, true},
+        {wedgePolyPatch::typeName, newPatch<wedgePolyPatch>, true},
+        {symmetryPolyPatch::typeName, newPatch<symmetryPolyPatch>, true},
+        {cyclicPolyPatch::typeName, newPatch<cyclicPolyPatch>, true},
+        {cyclicAMIPolyPatch::typeName, newPatch<cyclicAMIPolyPatch>, true},
+        {processorPolyPatch::typeName, newPatch<processorPolyPatch>, true}
+    };
+    for (const patchType& t : types)
+    {
+        if (t.name == type) return &t;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 
 polyPatch::polyPatch
@@ -37,13 +90,15 @@ polyPatch::polyPatch
     label size,
     label start,
     label index,
-    const polyBoundaryMesh& bm
+    const polyBoundaryMesh& bm,
+    const wordList& inGroups
 )
 :
     primitivePatch(patchFaces(bm.mesh().faces(), start, size), bm.mesh().points()),
     name_(name),
     start_(start),
     index_(index),
+    inGroups_(inGroups),
     boundaryMesh_(bm)
 {}
 
@@ -66,6 +121,13 @@ const labelList& polyPatch::faceCells() const
 }
 
 
+bool polyPatch::constraintType(const word& type)
+{
+    const patchType* t = findPatchType(type);
+    return t && t->constraint;
+}
+
+
 std::unique_ptr<polyPatch> polyPatch::New
 (
     const word& type,
@@ -73,26 +135,22 @@ std::unique_ptr<polyPatch> polyPatch::New
     label size,
     label start,
     label index,
-    const polyBoundaryMesh& bm
+    const polyBoundaryMesh& bm,
+    const wordList& inGroups
 )
 {
-    if (type == wallPolyPatch::typeName)
+    // A wall is in the group wall whether or not its file says so.
+    wordList groups = inGroups;
+    if
+    (
+        type == wallPolyPatch::typeName
+     && std::find(groups.begin(), groups.end(), wallPolyPatch::typeName) == groups.end()
+    )
     {
-        return std::make_unique<wallPolyPatch>(name, size, start, index, bm);
+        groups.push_back(wallPolyPatch::typeName);
     }
-    if (type == emptyPolyPatch::typeName)
-    {
-        return std::make_unique<emptyPolyPatch>(name, size, start, index, bm);
-    }
-    if (type == symmetryPlanePolyPatch::typeName)
-    {
-        return std::make_unique<symmetryPlanePolyPatch>(name, size, start, index, bm);
-    }
-    if (type == wedgePolyPatch::typeName)
-    {
-        return std::make_unique<wedgePolyPatch>(name, size, start, index, bm);
-    }
-    return std::make_unique<polyPatch>(name, size, start, index, bm);
+    const patchType* t = findPatchType(type);
+    return (t ? t->construct : newPatch<polyPatch>)(name, size, start, index, bm, groups);
 }
 
 

@@ -18,7 +18,8 @@ public:
         label size,
         label start,
         label index,
-        const polyBoundaryMesh& bm
+        const polyBoundaryMesh& bm,
+        const wordList& inGroups = wordList()
     );
 
     const word& name() const { return name_; }
@@ -26,13 +27,22 @@ public:
     label index() const { return index_; }
     const polyBoundaryMesh& boundaryMesh() const { return boundaryMesh_; }
 
-    //- "patch", "wall", "empty", "symmetryPlane" or "wedge".
+    //- "patch", or the type of one of the patch classes below.
     virtual const word& type() const;
+
+    //- The groups of the patch: those its inGroups entry lists, in that order, then "wall" for a
+    //  wall patch whose list leaves it out.
+    const wordList& inGroups() const { return inGroups_; }
+
+    //- Is a patch of this type a constraint patch (empty, symmetryPlane, symmetry, wedge, cyclic,
+    //  cyclicAMI, processor), whose patch fields follow from the type alone?
+    static bool constraintType(const word& type);
 
     //- The owner cell of each face, in patch face order.
     const labelList& faceCells() const;
 
-    //- A patch of the given type word: a wallPolyPatch for "wall", a plain polyPatch for unknown types.
+    //- A patch of the given type word: a wallPolyPatch for "wall" and so on, a plain polyPatch for
+    //  unknown types.
     static std::unique_ptr<polyPatch> New
     (
         const word& type,
@@ -40,13 +50,15 @@ public:
         label size,
         label start,
         label index,
-        const polyBoundaryMesh& bm
+        const polyBoundaryMesh& bm,
+        const wordList& inGroups = wordList()
     );
 
 private:
     word name_;
     label start_;
     label index_;
+    wordList inGroups_;
     const polyBoundaryMesh& boundaryMesh_;
     mutable std::unique_ptr<labelList> faceCells_;
 };
@@ -64,6 +76,10 @@ VESK_DECLARE_PATCH_TYPE(wallPolyPatch)
 VESK_DECLARE_PATCH_TYPE(emptyPolyPatch)
 VESK_DECLARE_PATCH_TYPE(symmetryPlanePolyPatch)
 VESK_DECLARE_PATCH_TYPE(wedgePolyPatch)
+VESK_DECLARE_PATCH_TYPE(symmetryPolyPatch)
+VESK_DECLARE_PATCH_TYPE(cyclicPolyPatch)
+VESK_DECLARE_PATCH_TYPE(cyclicAMIPolyPatch)
+VESK_DECLARE_PATCH_TYPE(processorPolyPatch)
 
 #undef VESK_DECLARE_PATCH_TYPE
 

@@ -91,8 +91,6 @@ INSTANTIATE_TEST_SUITE_P
     (
         BrokenFile{"volWrongCount", Selection::vol, "0/f", "volScalarField",
                    "internalField nonuniform List<scalar> 2(1 2);\n"},
-        BrokenFile{"volMissingPatch", Selection::vol, "0/f", "volScalarField",
-                   "internalField uniform 1;\nboundaryField\n{\n    xMin { type zeroGradient; }\n}\n"},
         BrokenFile{"volBadSyntax", Selection::vol, "0/f", "volScalarField",
                    "internalField uniform (1 2);\n"},
         BrokenFile{"pointWrongCount", Selection::point, "0/f", "pointScalarField",

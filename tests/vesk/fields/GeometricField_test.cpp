@@ -262,10 +262,6 @@ TEST_F(FieldReadErrors, nameTheFile)
         {"patch value count", "volScalarField",
          fieldBody("uniform 1", "xMin { type fixedValue; value nonuniform List<scalar> 2(1 2); }\n" + everyPatch),
          {"xMin"}},
-        {"missing patch entry", "volScalarField",
-         fieldBody("uniform 1", "\"x.*\" { type zeroGradient; }\n\"y.*\" { type zeroGradient; }\n"
-                                "zMin { type zeroGradient; }\n"),
-         {"zMax"}},
         {"patch entry not a dictionary", "volScalarField",
          fieldBody("uniform 1", "xMin zeroGradient;\n" + everyPatch), {"xMin"}},
         {"patch without type", "volScalarField", fieldBody("uniform 1", "xMin { value uniform 1; }\n" + everyPatch),

@@ -86,7 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"binaryGzip", {Format::binary, true}},
                       FormatCase{"binaryLabel64", {Format::binary, false, false, true}},
                       FormatCase{"binaryScalar32", {Format::binary, false, false, false, true}},
-                      FormatCase{"binaryLabel64Scalar32Gzip", {Format::binary, true, false, true, true}}),
+                      FormatCase{"binaryLabel64Scalar32Gzip", {Format::binary, true, false, true, true}},
+                      FormatCase{"asciiBareEmptyListsHeaderExtras",
+                                 {Format::ascii, false, false, false, false, true, true}},
+                      FormatCase{"binaryBareEmptyListsHeaderExtras",
+                                 {Format::binary, false, false, false, false, true, true}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CaseTest, ZoneFilesAreOptional)
@@ -130,7 +134,7 @@ TEST_F(CaseTest, PointCellsAreTheDistinctCellsAroundEachPoint)
 TEST_F(CaseTest, PatchTypes)
 {
     caseWriter::Mesh m = caseWriter::hexBox(1, 1, 1);
-    const std::vector<std::string> types{"wall", "empty", "symmetryPlane", "wedge", "patch", "cyclic"};
+    const std::vector<std::string> types{"wall", "empty", "symmetryPlane", "wedge", "mappedPatch", "cyclic"};
     for (std::size_t i = 0; i < types.size(); ++i) m.patches[i].type = types[i];
     writeCase(m);
 
@@ -140,9 +144,10 @@ TEST_F(CaseTest, PatchTypes)
     EXPECT_NE(dynamic_cast<const Vesk::emptyPolyPatch*>(&patches[1]), nullptr);
     EXPECT_NE(dynamic_cast<const Vesk::symmetryPlanePolyPatch*>(&patches[2]), nullptr);
     EXPECT_NE(dynamic_cast<const Vesk::wedgePolyPatch*>(&patches[3]), nullptr);
-    const std::vector<std::string> words{"wall", "empty", "symmetryPlane", "wedge", "patch", "patch"};
+    EXPECT_NE(dynamic_cast<const Vesk::cyclicPolyPatch*>(&patches[5]), nullptr);
+    const std::vector<std::string> words{"wall", "empty", "symmetryPlane", "wedge", "patch", "cyclic"};
     for (label i = 0; i < 6; ++i) EXPECT_EQ(patches[i].type(), words[i]);
-    EXPECT_EQ(typeid(patches[5]), typeid(Vesk::polyPatch));
+    EXPECT_EQ(typeid(patches[4]), typeid(Vesk::polyPatch));
 
     EXPECT_EQ(patches.findPatchID("zMax"), 5);
     EXPECT_EQ(patches.findPatchID("nowhere"), -1);
@@ -323,7 +328,41 @@ INSTANTIATE_TEST_SUITE_P(
                 [](caseWriter::CaseWriter&, const std::string& dir) {
                     fs::remove(fs::path(dir) / "constant/polyMesh/neighbour");
                 },
-                {"constant/polyMesh/neighbour"}},
+                {"constant/polyMesh/neighbour"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A zone file that cannot be read costs its own zones: the mesh loads, with one warning naming the
+// file and what is wrong, and the other zone files are read.
+class BadZoneFileTest : public CaseTest, public ::testing::WithParamInterface<BadMesh> {};
+
+TEST_P(BadZoneFileTest, IsLeftOutWithAWarningNamingTheFile)
+{
+    caseWriter::CaseWriter w = writeCase(caseWriter::hexBox(2, 1, 1));
+    w.writeCellZones({{"good", {1}, {}}});
+    w.writeFaceZones({{"good", {0}, {}}});
+    w.writePointZones({{"good", {0}, {}}});
+    GetParam().spoil(w, dir());
+
+    std::vector<std::string> warnings;
+    const Vesk::caseWarningHandler handler([&](const std::string& m) { warnings.push_back(m); });
+    const Vesk::fvMesh& mesh = this->mesh();
+    EXPECT_EQ(mesh.nCells(), 2);
+    ASSERT_EQ(warnings.size(), 1u);
+    std::vector<std::string> fragments = GetParam().fragments;
+    fragments[0] = path(fragments[0]);
+    for (const std::string& f : fragments) EXPECT_NE(warnings[0].find(f), std::string::npos) << warnings[0];
+
+    const std::string& file = GetParam().fragments[0];
+    const auto zones = [](const auto& zoneMesh) { return zoneMesh.names(); };
+    const Vesk::wordList good{"good"};
+    EXPECT_EQ(zones(mesh.cellZones()), file.find("cellZones") != std::string::npos ? Vesk::wordList() : good);
+    EXPECT_EQ(zones(mesh.faceZones()), file.find("faceZones") != std::string::npos ? Vesk::wordList() : good);
+    EXPECT_EQ(zones(mesh.pointZones()), file.find("pointZones") != std::string::npos ? Vesk::wordList() : good);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadZoneFileTest,
+    ::testing::Values(
         BadMesh{"cellZoneLabelOutOfRange", none,
                 [](caseWriter::CaseWriter& w, const std::string&) { w.writeCellZones({{"z", {0, 2}, {}}}); },
                 {"constant/polyMesh/cellZones", "zone z", "label 2"}},
@@ -339,7 +378,12 @@ INSTANTIATE_TEST_SUITE_P(
                                "\n1\n(\nf\n{\n type faceZone;\n faceLabels List<label> 2(0 1);\n"
                                " flipMap List<bool> 1(0);\n}\n)\n");
                 },
-                {"constant/polyMesh/faceZones", "zone f", "flipMap"}}),
+                {"constant/polyMesh/faceZones", "zone f", "flipMap"}},
+        BadMesh{"pointZonesSyntax", none,
+                [](caseWriter::CaseWriter& w, const std::string&) {
+                    w.writeRaw("constant/polyMesh/pointZones", "regIOobject", "\n1\n(\np\n{\n pointLabels (0 1;\n}\n)\n");
+                },
+                {"constant/polyMesh/pointZones", "line 15"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
