@@ -96,17 +96,19 @@ template<class T> struct binaryElement
     static constexpr bool readable = false;
 };
 
-//- The table's layout of the named type, which must have one.
-constexpr const binaryElementLayout& layoutOf(std::string_view typeName)
+//- The table's layout of the named type; a type without one is no constant expression (the
+//  search runs past the table's end), so such a list cannot be declared readable.
+constexpr binaryElementLayout layoutOf(std::string_view typeName)
 {
-    const binaryElementLayout* layout = findBinaryElementLayout(typeName);
-    return layout ? *layout : throw "no binary layout for this type";
+    std::size_t i = 0;
+    while (binaryElementLayouts[i].typeName != typeName) ++i;
+    return binaryElementLayouts[i];
 }
 
 template<> struct binaryElement<label>
 {
     static constexpr bool readable = true;
-    static constexpr const binaryElementLayout& layout = layoutOf("label");
+    static constexpr binaryElementLayout layout = layoutOf("label");
 
     static void decode(Istream& is, const char* p, List<label>& list, std::size_t first)
     {
@@ -136,7 +138,7 @@ template<> struct binaryElement<label>
 template<> struct binaryElement<bool>
 {
     static constexpr bool readable = true;
-    static constexpr const binaryElementLayout& layout = layoutOf("bool");
+    static constexpr binaryElementLayout layout = layoutOf("bool");
 
     static void decode(Istream&, const char* p, List<bool>& list, std::size_t first)
     {
@@ -149,7 +151,7 @@ template<class T>
 struct scalarElements
 {
     static constexpr bool readable = true;
-    static constexpr const binaryElementLayout& layout = layoutOf(pTraits<T>::typeName());
+    static constexpr binaryElementLayout layout = layoutOf(pTraits<T>::typeName());
     static constexpr std::size_t nComponents = std::size_t(layout.scalars);
     static_assert(sizeof(T) == nComponents*sizeof(scalar), "components must be stored contiguously");
 
