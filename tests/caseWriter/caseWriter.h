@@ -169,7 +169,7 @@ public:
         bool uniform = false;
         std::vector<double> internal;  // uniform: one element
         std::vector<PatchValue> boundary;
-        std::string preamble;  // text between the header and internalField (#include lines, ...)
+        std::string preamble = {};  // text between the header and internalField (#include lines, ...)
     };
     void writeField(const std::string& time, const Field& f);
 
