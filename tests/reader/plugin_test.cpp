@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <variant>
 
@@ -855,6 +856,12 @@ struct ProxyDefinition
         for (unsigned i = 0; i < proxy->GetNumberOfNestedElements(); ++i)
         {
             vtkPVXMLElement* property = proxy->GetNestedElement(i);
+            const std::string element = property->GetName();
+            if (element == "Hints")
+            {
+                ++nHints;
+                continue;
+            }
             const char* defaults = property->GetAttribute("default_values");
             const char* command = property->GetAttribute("command");
             properties.push_back(std::string(property->GetName()) + " " + property->GetAttribute("name")
@@ -864,6 +871,7 @@ struct ProxyDefinition
 
     std::string rootName, groupName, proxyName, className;
     std::vector<std::string> properties;
+    int nHints = 0;
 };
 
 TEST(ProxyDefinition, declaresTheReaderSourceWithItsSeventeenProperties)
@@ -902,6 +910,7 @@ TEST(ProxyDefinition, declaresTheReaderSourceWithItsSeventeenProperties)
         "StringVectorProperty PointFieldStatus SetPointFieldArrayStatus -",
         "StringVectorProperty LagrangianFieldArrayInfo - -",
         "StringVectorProperty LagrangianFieldStatus SetLagrangianFieldArrayStatus -"}));
+    EXPECT_EQ(definition.nHints, 1) << "hints are no property";
 
     char* copy = PV3VeskReader_SMPV3VeskReader_SMGetInterfaces();
     EXPECT_STREQ(copy, xml[0]);
@@ -923,6 +932,26 @@ public:
             vtkPVXMLElement* group = parser_->GetRootElement()->FindNestedElementByName("ProxyGroup");
             proxy_ = group ? group->FindNestedElementByName("SourceProxy") : nullptr;
         }
+    }
+
+    //- The property elements in their order.
+    std::vector<vtkPVXMLElement*> all() const
+    {
+        std::vector<vtkPVXMLElement*> properties;
+        for (unsigned i = 0; proxy_ && i < proxy_->GetNumberOfNestedElements(); ++i)
+        {
+            vtkPVXMLElement* element = proxy_->GetNestedElement(i);
+            if (std::string(element->GetName()) != "Hints")
+            {
+                properties.push_back(element);
+            }
+        }
+        return properties;
+    }
+
+    vtkPVXMLElement* hints() const
+    {
+        return proxy_ ? proxy_->FindNestedElementByName("Hints") : nullptr;
     }
 
     vtkPVXMLElement* operator[](const std::string& name) const
@@ -1018,6 +1047,40 @@ TEST(ProxyDefinition, publishesTheTimesAndOffersTheFileAndTheSwitches)
         EXPECT_EQ(attribute(properties[name], "number_of_elements"), "1");
         EXPECT_EQ(attribute(nested(properties[name], "BooleanDomain"), "name"), "bool");
     }
+}
+
+// ParaView's File > Open lists "Vesk case (*.vesk)" and opens such a file with this reader.
+TEST(ProxyDefinition, offersTheReaderForVeskFilesToFileOpen)
+{
+    const ProxyProperties properties;
+    vtkPVXMLElement* factory = nested(properties.hints(), "ReaderFactory");
+    ASSERT_NE(factory, nullptr);
+    EXPECT_EQ(attribute(factory, "extensions"), "vesk");
+    EXPECT_EQ(attribute(factory, "file_description"), "Vesk case");
+}
+
+// The panel's help shows a text of its own for every property, in sentences.
+TEST(ProxyDefinition, documentsEveryPropertyInItsOwnWords)
+{
+    const ProxyProperties properties;
+    std::set<std::string> texts;
+    for (vtkPVXMLElement* property : properties.all())
+    {
+        const std::string name = attribute(property, "name");
+        SCOPED_TRACE(name);
+        vtkPVXMLElement* documentation = nested(property, "Documentation");
+        ASSERT_NE(documentation, nullptr);
+        std::istringstream words(documentation->GetCharacterData());
+        std::string text, word;
+        while (words >> word)
+        {
+            text += (text.empty() ? "" : " ") + word;
+        }
+        EXPECT_GE(text.size(), 20u) << text;
+        EXPECT_EQ(text.back(), '.') << text;
+        EXPECT_TRUE(texts.insert(text).second) << "the same text as another property: " << text;
+    }
+    EXPECT_EQ(texts.size(), 17u);
 }
 
 TEST(PluginInstance, handsOutTheProxyDefinitionAndTheInterpreterHook)
