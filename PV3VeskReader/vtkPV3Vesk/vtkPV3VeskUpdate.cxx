@@ -268,6 +268,7 @@ void Vesk::vtkPV3Vesk::convertVolFields
     for (const IOobject* io : selectedObjects(fieldSelection, fieldObjects))
     {
         const word& fieldName = io->name();
+        beginStep("Reading the field " + fieldName);
         if (debug)
         {
             Info<< "converting Vesk volume field: " << fieldName << endl;
@@ -578,6 +579,7 @@ void Vesk::vtkPV3Vesk::convertPointFields
 
     for (const IOobject* io : selectedObjects(fieldSelection, fieldObjects))
     {
+        beginStep("Reading the point field " + io->name());
         if (debug)
         {
             Info<< "converting Vesk point field: " << io->name() << endl;
@@ -680,6 +682,7 @@ void Vesk::vtkPV3Vesk::convertLagrangianFields
 
     for (const IOobject* io : selectedObjects(fieldSelection, fieldObjects))
     {
+        beginStep("Reading the particle field " + io->name());
         const IOField<Type> tf(mustRead(*io, mesh));
         convertLagrangianField(tf, output, selectInfoLagrangian_, 0);
     }
