@@ -51,7 +51,7 @@ Vesk::vtkPV3Vesk::vtkPV3Vesk
 )
 :
     reader_(reader),
-    caseDir_(caseDirectoryOf(FileName)),
+    fileDir_(fileDirectoryOf(FileName)),
     output_(output),
     dbPtr_(),
     meshPtr_(nullptr),
@@ -73,14 +73,15 @@ Vesk::vtkPV3Vesk::vtkPV3Vesk
         Info<< "entered Vesk::vtkPV3Vesk::vtkPV3Vesk with " << FileName << endl;
     }
 
-    if (!dir(caseDir_))
+    const fileName caseDir = caseDirectoryOf(FileName);
+    if (!dir(caseDir))
     {
         return;
     }
 
     dbPtr_.reset
     (
-        new Time(Time::controlDictName, caseDir_.path(), caseDir_.name(), "system", "constant")
+        new Time(Time::controlDictName, caseDir.path(), caseDir.name(), "system", "constant")
     );
 
     if (debug && output_)
@@ -110,10 +111,16 @@ Vesk::vtkPV3Vesk::~vtkPV3Vesk()
 }
 
 
-Vesk::fileName Vesk::vtkPV3Vesk::caseDirectoryOf(const char* FileName)
+Vesk::fileName Vesk::vtkPV3Vesk::fileDirectoryOf(const char* FileName)
 {
     // Only the directory of the file matters: the file itself need not exist.
-    const fileName caseDir = fileName(FileName).path();
+    return fileName(FileName).path();
+}
+
+
+Vesk::fileName Vesk::vtkPV3Vesk::caseDirectoryOf(const char* FileName)
+{
+    const fileName caseDir = fileDirectoryOf(FileName);
     return caseDir == "." ? cwd() : caseDir;
 }
 

@@ -69,6 +69,9 @@ public:
     //- The case directory of the file a user opens: the file's directory, the working directory
     //  for a bare file name.
     static fileName caseDirectoryOf(const char* FileName);
+    //- The directory part of a file name as written ("." for a bare name): the reader compares
+    //  it to tell another case from another file of the same one.
+    static fileName fileDirectoryOf(const char* FileName);
     //- Why caseDir cannot be opened as a case, naming it; empty when it can.
     static string caseDirectoryError(const fileName& caseDir);
     ~vtkPV3Vesk();
@@ -95,7 +98,7 @@ public:
     //- Whether renderer has the labels of an addPatchNames not removed since (maybe none).
     bool hasPatchNames(vtkRenderer* renderer) const;
 
-    const fileName& caseDirectory() const { return caseDir_; }
+    const fileName& fileDirectory() const { return fileDir_; }
 
     int numberOfAvailableTimes() const;
     int numberOfCells();
@@ -335,7 +338,7 @@ private:
     // Data
 
     vtkPV3VeskReader* reader_;
-    fileName caseDir_;
+    fileName fileDir_;
     vtkMultiBlockDataSet* output_;
     autoPtr<Time> dbPtr_;
     fvMesh* meshPtr_;
