@@ -4,8 +4,8 @@ switched off and on, hidden and shown per view, and taken away with the source; 
 in another directory opens that case, a missing one is one error and a correction recovers; the
 data pass reports its progress.
 
-    VESK_E2E_CASE=CAVITY VESK_E2E_SECOND_CASE=OTHER xvfb-run -a paraview --dr
-        --plugin-search-paths=PLUGIN_DIR --plugins=libPV3VeskReader_SM --script=guiViews.py --exit
+    VESK_E2E_CASE=CAVITY VESK_E2E_SECOND_CASE=OTHER PV_PLUGIN_PATH=PLUGIN_DIR
+        xvfb-run -a paraview --dr --script=guiViews.py --exit
 
 paraview passes no arguments to the script, hence the environment variables.
 """
@@ -122,7 +122,8 @@ def checkFileNameChanges(reader, views, caseDir, secondCase):
     errors = e2e.reportedErrors(reader)
     e2e.checkEqual(counts(views), [N_LABELS] * len(views), "labels before the file name changes")
 
-    reader.FileName = os.path.join(secondCase, "case.vesk")
+    # A file that does not exist names its directory all the same.
+    reader.FileName = os.path.join(secondCase, "not-there-yet.vesk")
     reader.UpdatePipelineInformation()
     regions = e2e.infoList(reader, "RegionArrayInfo")
     e2e.check(("walls - patch", 0) in regions and ("internalMesh", 1) in regions,
