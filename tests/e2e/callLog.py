@@ -10,7 +10,8 @@ import re
 import e2e
 
 LEFT_OVER = "LeftOverFromAnEarlierRun - 2"
-SWITCHES = ["UpdateGUI", "CacheMesh", "ExtrapolateWalls", "IncludeSets", "IncludeZones", "ShowPatchNames"]
+SWITCHES = ["UpdateGUI", "CacheMesh", "ExtrapolateWalls", "IncludeSets", "IncludeZones", "ShowPatchNames",
+            "KeepPolyhedra"]
 
 
 def runsOf(lines, line):

@@ -283,6 +283,7 @@ INSTANTIATE_TEST_SUITE_P
         VESK_SWITCH_COMMAND_CASE(IncludeSets),
         VESK_SWITCH_COMMAND_CASE(IncludeZones),
         VESK_SWITCH_COMMAND_CASE(ShowPatchNames),
+        VESK_SWITCH_COMMAND_CASE(KeepPolyhedra),
         VESK_SWITCH_COMMAND_CASE(TimeStep)
     ),
     [](const testing::TestParamInfo<SwitchCommandCase>& info) { return std::string(info.param.name); }
@@ -347,6 +348,7 @@ vtkSmartPointer<vtkPV3VeskReader> preparedReader()
     reader->SetIncludeSets(14);
     reader->SetIncludeZones(15);
     reader->SetShowPatchNames(16);
+    reader->SetKeepPolyhedra(18);
     reader->SetTimeStep(17);
     reader->SetTimeStepRange(21, 22);
     int entries = 1;
@@ -438,7 +440,7 @@ void expectNewReader(vtkPV3VeskReader& reader, const Command& command)
         false, true, [](vtkPV3VeskReader& r, const Command&)                                   \
         { EXPECT_EQ(r.Get##L##Selection()->ArrayIsEnabled(#L "0"), entries > 1 ? 0 : 1); }}
 
-// The command function's 51 entries in their test order.
+// The command function's 53 entries in their test order.
 const CommandRow commandRows[] =
 {
     {"New", "New", {}, true, false, expectNewReader},
@@ -460,6 +462,7 @@ const CommandRow commandRows[] =
     VESK_SWITCH_ROWS(IncludeSets, 14),
     VESK_SWITCH_ROWS(IncludeZones, 15),
     VESK_SWITCH_ROWS(ShowPatchNames, 16),
+    VESK_SWITCH_ROWS(KeepPolyhedra, 18),
     VESK_SWITCH_ROWS(TimeStep, 17),
     {"SetTimeStepRange_twoInts", "SetTimeStepRange", {31, 32}, false, true,
         [](vtkPV3VeskReader& r, const Command&)
@@ -496,7 +499,7 @@ const CommandRow commandRows[] =
 #undef VESK_SWITCH_ROWS
 #undef VESK_LIST_ROWS
 
-static_assert(std::size(commandRows) == 51);
+static_assert(std::size(commandRows) == 53);
 
 class CommandTable : public testing::TestWithParam<CommandRow> {};
 
@@ -894,6 +897,7 @@ TEST(ProxyDefinition, declaresTheReaderSourceWithItsSeventeenProperties)
         "IntVectorProperty IncludeSets SetIncludeSets 0",
         "IntVectorProperty IncludeZones SetIncludeZones 0",
         "IntVectorProperty ShowPatchNames SetShowPatchNames 0",
+        "IntVectorProperty KeepPolyhedra SetKeepPolyhedra 0",
         "StringVectorProperty RegionArrayInfo - -",
         "StringVectorProperty RegionStatus SetRegionArrayStatus -",
         "StringVectorProperty VolFieldArrayInfo - -",
@@ -1012,12 +1016,16 @@ TEST(ProxyDefinition, publishesTheTimesAndOffersTheFileAndTheSwitches)
 
     for (const char* name :
          {"UpdateGUI", "CacheMesh", "ExtrapolateWalls", "IncludeSets", "IncludeZones",
-          "ShowPatchNames"})
+          "ShowPatchNames", "KeepPolyhedra"})
     {
         SCOPED_TRACE(name);
         EXPECT_EQ(attribute(properties[name], "number_of_elements"), "1");
         EXPECT_EQ(attribute(nested(properties[name], "BooleanDomain"), "name"), "bool");
     }
+    // The switch that is not self-explaining says what it does in the panel's tooltip.
+    vtkPVXMLElement* keep = nested(properties["KeepPolyhedra"], "Documentation");
+    ASSERT_NE(keep, nullptr);
+    EXPECT_NE(std::string(keep->GetCharacterData()).find("polyhedron"), std::string::npos);
 }
 
 TEST(PluginInstance, handsOutTheProxyDefinitionAndTheInterpreterHook)
