@@ -242,6 +242,16 @@ const char* const PV3VeskReader_SMXML = R"xml(<ServerManagerConfiguration>
         </ArraySelectionDomain>
       </StringVectorProperty>
 
+      <!-- File > Open lists the reader for this file type and opens such files with it -->
+      <Hints>
+        <ReaderFactory
+          extensions="vesk"
+          file_description="Vesk case"/>
+        <!-- File > Reload Files (which ParaView offers for readers only) remakes the reader: it
+             rescans the case, and the proxy pushes the selections back by their names -->
+        <ReloadFiles/>
+      </Hints>
+
     </SourceProxy>
   </ProxyGroup>
 </ServerManagerConfiguration>
