@@ -858,6 +858,12 @@ struct ProxyDefinition
         for (unsigned i = 0; i < proxy->GetNumberOfNestedElements(); ++i)
         {
             vtkPVXMLElement* property = proxy->GetNestedElement(i);
+            // The proxy's hints are no property.
+            const std::string element = property->GetName();
+            if (element.size() < 8 || element.compare(element.size() - 8, 8, "Property") != 0)
+            {
+                continue;
+            }
             const char* defaults = property->GetAttribute("default_values");
             const char* command = property->GetAttribute("command");
             properties.push_back(std::string(property->GetName()) + " " + property->GetAttribute("name")
@@ -869,7 +875,7 @@ struct ProxyDefinition
     std::vector<std::string> properties;
 };
 
-TEST(ProxyDefinition, declaresTheReaderSourceWithItsSeventeenProperties)
+TEST(ProxyDefinition, declaresTheReaderSourceWithItsEighteenProperties)
 {
     int num = 0;
     char** xml = nullptr;
@@ -911,6 +917,28 @@ TEST(ProxyDefinition, declaresTheReaderSourceWithItsSeventeenProperties)
     EXPECT_STREQ(copy, xml[0]);
     EXPECT_NE(copy, xml[0]) << "a copy the caller owns";
     delete[] copy;
+}
+
+// ParaView offers File > Reload Files only for a reader it can open files with.
+TEST(ProxyDefinition, hintsMakeItAReaderThatReloads)
+{
+    int num = 0;
+    char** xml = nullptr;
+    ParaViewPluginXMLList(num, xml);
+    ASSERT_EQ(num, 1);
+    vtkNew<vtkPVXMLParser> parser;
+    ASSERT_TRUE(parser->Parse(xml[0]));
+    vtkPVXMLElement* group = parser->GetRootElement()->FindNestedElementByName("ProxyGroup");
+    vtkPVXMLElement* proxy = group ? group->FindNestedElementByName("SourceProxy") : nullptr;
+    vtkPVXMLElement* hints = proxy ? proxy->FindNestedElementByName("Hints") : nullptr;
+    ASSERT_NE(hints, nullptr);
+    vtkPVXMLElement* factory = hints->FindNestedElementByName("ReaderFactory");
+    ASSERT_NE(factory, nullptr);
+    EXPECT_STREQ(factory->GetAttribute("extensions"), "vesk");
+    vtkPVXMLElement* reload = hints->FindNestedElementByName("ReloadFiles");
+    ASSERT_NE(reload, nullptr);
+    // Without a property to call, the reload remakes the reader and pushes every property again.
+    EXPECT_EQ(reload->GetAttribute("property"), nullptr);
 }
 
 // The property elements of the proxy definition by name; the parser owns them.
