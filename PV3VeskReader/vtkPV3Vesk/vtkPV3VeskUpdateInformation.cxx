@@ -101,7 +101,7 @@ int Vesk::vtkPV3Vesk::addFields
 }
 
 
-void Vesk::vtkPV3Vesk::updateInformationInternalMesh()
+void Vesk::vtkPV3Vesk::updateInformationInternalMesh(vtkDataArraySelection* regionSelection)
 {
     if (debug)
     {
@@ -110,14 +110,13 @@ void Vesk::vtkPV3Vesk::updateInformationInternalMesh()
 
     nMesh_ = int(dbPtr_->names(fvMesh::typeName).size());
 
-    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
     selectInfoVolume_ = regionSelection->GetNumberOfArrays();
     regionSelection->AddArray("internalMesh");
     selectInfoVolume_ += 1;
 }
 
 
-void Vesk::vtkPV3Vesk::updateInformationLagrangian()
+void Vesk::vtkPV3Vesk::updateInformationLagrangian(vtkDataArraySelection* regionSelection)
 {
     if (debug)
     {
@@ -144,7 +143,6 @@ void Vesk::vtkPV3Vesk::updateInformationLagrangian()
     }
     cloudNames_ = std::move(clouds);
 
-    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
     selectInfoLagrangian_ = regionSelection->GetNumberOfArrays();
 
     if (cloudNames_.empty())
@@ -163,7 +161,7 @@ void Vesk::vtkPV3Vesk::updateInformationLagrangian()
 }
 
 
-void Vesk::vtkPV3Vesk::updateInformationPatches()
+void Vesk::vtkPV3Vesk::updateInformationPatches(vtkDataArraySelection* regionSelection)
 {
     if (debug)
     {
@@ -187,7 +185,6 @@ void Vesk::vtkPV3Vesk::updateInformationPatches()
         )
     );
 
-    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
     selectInfoPatches_ = regionSelection->GetNumberOfArrays();
 
     int nPatches = 0;
@@ -205,7 +202,7 @@ void Vesk::vtkPV3Vesk::updateInformationPatches()
 }
 
 
-void Vesk::vtkPV3Vesk::updateInformationSets()
+void Vesk::vtkPV3Vesk::updateInformationSets(vtkDataArraySelection* regionSelection)
 {
     if (debug)
     {
@@ -216,8 +213,6 @@ void Vesk::vtkPV3Vesk::updateInformationSets()
         dbPtr_->findInstance(polyMesh::meshSubDir, "faces", IOobject::MUST_READ);
 
     const IOobjectList objects(*dbPtr_, instance, polyMesh::meshSubDir/"sets");
-
-    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
 
     selectInfoCellSets_ = regionSelection->GetNumberOfArrays();
     selectInfoCellSets_ += addFields<cellSet>(regionSelection, objects, " - cellSet");
@@ -231,7 +226,7 @@ void Vesk::vtkPV3Vesk::updateInformationSets()
 }
 
 
-void Vesk::vtkPV3Vesk::updateInformationZones()
+void Vesk::vtkPV3Vesk::updateInformationZones(vtkDataArraySelection* regionSelection)
 {
     if (debug)
     {
@@ -250,8 +245,6 @@ void Vesk::vtkPV3Vesk::updateInformationZones()
         {"faceZones", " - faceZone", selectInfoFaceZones_},
         {"pointZones", " - pointZone", selectInfoPointZones_}
     };
-
-    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
 
     for (const zoneCategory& category : categories)
     {
@@ -306,17 +299,23 @@ void Vesk::vtkPV3Vesk::updateSelectedRegions()
     vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
     const int nEntries = regionSelection->GetNumberOfArrays();
 
-    selectedRegions_.setSize(nEntries);
-    selectedRegionDatasetIds_.setSize(nEntries);
+    selectedRegions_.clear();
+    selectedRegionDatasetIds_.assign(nEntries, -1);
 
     for (int regionId = 0; regionId < nEntries; ++regionId)
     {
-        selectedRegions_[regionId] = regionSelection->GetArraySetting(regionId) != 0;
-        selectedRegionDatasetIds_[regionId] = -1;
+        const bool selected = regionSelection->GetArraySetting(regionId) != 0;
+        if (selected)
+        {
+            selectedRegions_.push_back
+            (
+                {regionId, getFirstWord(regionSelection->GetArrayName(regionId))}
+            );
+        }
 
         if (debug)
         {
-            Info<< "region " << regionId << " = " << selectedRegions_[regionId] << endl;
+            Info<< "region " << regionId << " = " << selected << endl;
         }
     }
 }
