@@ -91,7 +91,6 @@ Vesk::vtkPV3Vesk::vtkPV3Vesk
     }
 
     resetCounters();
-    cloudName_ = "";
 }
 
 

@@ -51,7 +51,7 @@ struct vtkPV3VeskTestAccess
     }
     //- The number of render views the converter lists labels for (closed ones included).
     static std::size_t nLabelledViews(vtkPV3Vesk& c) { return c.patchTextActorsPtrs_.size(); }
-    static const word& cloudName(vtkPV3Vesk& c) { return c.cloudName_; }
+    static const wordList& cloudNames(vtkPV3Vesk& c) { return c.cloudNames_; }
 
     // Class-level operations
     static word getFirstWord(const char* text) { return vtkPV3Vesk::getFirstWord(text); }

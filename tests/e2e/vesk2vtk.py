@@ -146,8 +146,10 @@ def checkList(vesk2vtk, caseDir):
         "Volume fields at time 0.5: p U",
         "Point fields at time 0.5: (none)",
         "Particle fields at time 0.5: origId d"], "what --list prints")
+    # The fields are those of the time asked for: the cloud has none at 0.
     job = succeeded(run(vesk2vtk, "--list", "--time", "0", caseDir), "--list at time 0")
-    e2e.check("  lagrangian" not in job.stdout.splitlines(), "a cloud listed at a time that has none")
+    e2e.check("Particle fields at time 0: (none)" in job.stdout.splitlines(),
+              "particle fields listed at a time that has none:\n%s" % job.stdout)
 
 
 def checkProgressLine(vesk2vtk, caseDir, out):
