@@ -257,6 +257,7 @@ void Vesk::vtkPV3Vesk::convertVolFields
 
     for (const IOobject* io : selectedObjects(fieldSelection, fieldObjects))
     {
+        beginStep("Reading the field " + io->name());
         if (debug)
         {
             Info<< "converting Vesk volume field: " << io->name() << endl;
@@ -597,6 +598,7 @@ void Vesk::vtkPV3Vesk::convertPointFields
 
     for (const IOobject* io : selectedObjects(fieldSelection, fieldObjects))
     {
+        beginStep("Reading the point field " + io->name());
         if (debug)
         {
             Info<< "converting Vesk point field: " << io->name() << endl;
@@ -664,15 +666,24 @@ void Vesk::vtkPV3Vesk::updateLagrangianFields(vtkMultiBlockDataSet* output)
     }
 
     const fvMesh& mesh = *meshPtr_;
-    const IOobjectList objects(mesh, dbPtr_->timeName(), fileName("lagrangian")/cloudName_);
     vtkDataArraySelection* fieldSelection = reader_->GetLagrangianFieldSelection();
 
-    convertLagrangianFields<label>(mesh, objects, fieldSelection, output);
-    convertLagrangianFields<scalar>(mesh, objects, fieldSelection, output);
-    convertLagrangianFields<vector>(mesh, objects, fieldSelection, output);
-    convertLagrangianFields<sphericalTensor>(mesh, objects, fieldSelection, output);
-    convertLagrangianFields<symmTensor>(mesh, objects, fieldSelection, output);
-    convertLagrangianFields<tensor>(mesh, objects, fieldSelection, output);
+    // Each cloud's point set carries the selected fields that the cloud has.
+    for (std::size_t cloudi = 0; cloudi < cloudNames_.size(); ++cloudi)
+    {
+        const IOobjectList objects
+        (
+            mesh, dbPtr_->timeName(), fileName("lagrangian")/cloudNames_[cloudi]
+        );
+        const label datasetNo = label(cloudi);
+
+        convertLagrangianFields<label>(mesh, objects, fieldSelection, output, datasetNo);
+        convertLagrangianFields<scalar>(mesh, objects, fieldSelection, output, datasetNo);
+        convertLagrangianFields<vector>(mesh, objects, fieldSelection, output, datasetNo);
+        convertLagrangianFields<sphericalTensor>(mesh, objects, fieldSelection, output, datasetNo);
+        convertLagrangianFields<symmTensor>(mesh, objects, fieldSelection, output, datasetNo);
+        convertLagrangianFields<tensor>(mesh, objects, fieldSelection, output, datasetNo);
+    }
 }
 
 
@@ -682,15 +693,17 @@ void Vesk::vtkPV3Vesk::convertLagrangianFields
     const fvMesh& mesh,
     const IOobjectList& objects,
     vtkDataArraySelection* fieldSelection,
-    vtkMultiBlockDataSet* output
+    vtkMultiBlockDataSet* output,
+    label datasetNo
 )
 {
     const IOobjectList fieldObjects = objects.lookupClass(IOField<Type>::typeName());
 
     for (const IOobject* io : selectedObjects(fieldSelection, fieldObjects))
     {
+        beginStep("Reading the particle field " + io->name());
         const IOField<Type> tf(mustRead(*io, mesh));
-        convertLagrangianField(tf, output, selectInfoLagrangian_, 0);
+        convertLagrangianField(tf, output, selectInfoLagrangian_, datasetNo);
     }
 }
 

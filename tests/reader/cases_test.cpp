@@ -83,11 +83,12 @@ TEST(Cases, withoutAFileNameEveryRequestFailsWithTheError)
     EXPECT_NE(printed.str().find("Number of available time steps: 0\n"), std::string::npos);
 }
 
-TEST(Cases, aMissingDirectoryGivesNoTimesNoRegionsAndAnEmptyOutput)
+TEST(Cases, aMissingDirectoryIsOneErrorNoTimesNoRegionsAndAnEmptyOutputUntilItAppears)
 {
     TempDir dir("missingDirectory");
     PipelineReader reader(caseFile(dir / "absent"));
     CapturedReports reports;
+    ErrorEvents errors(reader.get());
     ASSERT_EQ(reader.information(), 1);
     EXPECT_TRUE(reader.info()->Has(vtkStreamingDemandDrivenPipeline::TIME_STEPS()));
     EXPECT_EQ(publishedTimes(reader.info()), std::vector<double>{});
@@ -98,15 +99,16 @@ TEST(Cases, aMissingDirectoryGivesNoTimesNoRegionsAndAnEmptyOutput)
 
     ASSERT_EQ(reader.update(0.5), 1);
     EXPECT_EQ(reader.output()->GetNumberOfBlocks(), 0u);
-    EXPECT_EQ(reports.text(), "");
+    ASSERT_EQ(errors.texts().size(), 1u) << "one error for both passes";
+    EXPECT_TRUE(errors.contain("Cannot open the case " + (dir / "absent")
+                               + ": there is no such directory")) << errors.texts()[0];
+    EXPECT_EQ(reports.text(), "") << "nothing else, from the executive neither";
 
-    // The directory appearing later does not help: the converter never gets a database.
     writeBoxCase(dir / "absent", {"0"});
     reader.reload();
-    reader->SetVolFieldArrayStatus("p", 1);     // an entry set by hand, as a saved state does
     ASSERT_EQ(reader.information(), 1);
-    EXPECT_EQ(reader.regions(), std::vector<std::string>{});
-    EXPECT_EQ(reader->GetNumberOfVolFieldArrays(), 0);
+    EXPECT_EQ(reader.regions(), boxRegions());
+    EXPECT_EQ(errors.texts().size(), 1u);
 }
 
 TEST(Cases, anEmptyDirectoryIsReportedUntilItHoldsACase)
@@ -115,10 +117,12 @@ TEST(Cases, anEmptyDirectoryIsReportedUntilItHoldsACase)
     PipelineReader reader(caseFile(dir.str()));
     CapturedReports reports;
     ErrorEvents errors(reader.get());
-    EXPECT_EQ(reader.information(), 0);
-    EXPECT_TRUE(errors.contain("controlDict"));
-    EXPECT_EQ(reader.update(), 0);
+    EXPECT_EQ(reader.information(), 1);
+    EXPECT_EQ(reader.update(), 1);
+    ASSERT_EQ(errors.texts().size(), 1u) << reports.text();
+    EXPECT_TRUE(errors.contain(dir.str() + "/system/controlDict")) << errors.texts()[0];
     EXPECT_EQ(reader.regions(), std::vector<std::string>{});
+    EXPECT_EQ(reader.output()->GetNumberOfBlocks(), 0u);
 
     writeBoxCase(dir.str(), {"0"});
     reader.reload();
@@ -306,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P
     }
 );
 
-TEST(Cases, severalCloudsAreOneEntryShowingTheFirstCloud)
+TEST(Cases, severalCloudsAreOneEntryShowingEveryCloudInNameOrder)
 {
     TempDir dir("clouds");
     writeBoxCase(dir.str(), {"0"});
@@ -320,8 +324,7 @@ TEST(Cases, severalCloudsAreOneEntryShowingTheFirstCloud)
     const int informed = reader.information();
     const std::string warned = testing::internal::GetCapturedStderr();
     ASSERT_EQ(informed, 1);
-    EXPECT_NE(warned.find("Multiple lagrangian clouds identified. Currently only able to process "
-                          "ONE cloud: sprayA"), std::string::npos) << warned;
+    EXPECT_EQ(warned.find("Warning"), std::string::npos) << warned;
 
     std::vector<std::string> expected = boxRegions();
     expected.insert(expected.begin() + 1, "lagrangian");
@@ -332,11 +335,16 @@ TEST(Cases, severalCloudsAreOneEntryShowingTheFirstCloud)
     auto* cloudBlock = vtkMultiBlockDataSet::SafeDownCast(reader.output()->GetBlock(2));
     ASSERT_NE(cloudBlock, nullptr);
     EXPECT_STREQ(reader.output()->GetMetaData(2u)->Get(vtkCompositeDataSet::NAME()), "lagrangian");
-    ASSERT_EQ(cloudBlock->GetNumberOfBlocks(), 1u);
-    EXPECT_STREQ(cloudBlock->GetMetaData(0u)->Get(vtkCompositeDataSet::NAME()), "sprayA");
-    auto* cloud = vtkPolyData::SafeDownCast(cloudBlock->GetBlock(0));
-    ASSERT_NE(cloud, nullptr);
-    EXPECT_EQ(cloud->GetNumberOfPoints(), 2);
+    ASSERT_EQ(cloudBlock->GetNumberOfBlocks(), 2u);
+    const char* names[] = {"sprayA", "sprayB"};
+    const vtkIdType counts[] = {2, 3};
+    for (unsigned k = 0; k < 2; ++k)
+    {
+        EXPECT_STREQ(cloudBlock->GetMetaData(k)->Get(vtkCompositeDataSet::NAME()), names[k]);
+        auto* cloud = vtkPolyData::SafeDownCast(cloudBlock->GetBlock(k));
+        ASSERT_NE(cloud, nullptr);
+        EXPECT_EQ(cloud->GetNumberOfPoints(), counts[k]);
+    }
 }
 
 TEST(Cases, aRenamedPatchComesBackDisabledUnderItsNewName)
