@@ -63,7 +63,8 @@ Vesk::vtkPV3Vesk::vtkPV3Vesk
     selectInfoCellSets_(6, "cellSet"),
     selectInfoFaceSets_(7, "faceSet"),
     selectInfoPointSets_(8, "pointSet"),
-    nMesh_(0)
+    nMesh_(0),
+    defaultMesh_(true)
 {
     if (debug)
     {
@@ -154,18 +155,23 @@ void Vesk::vtkPV3Vesk::UpdateInformation()
     try
     {
         initializeTime();
+        updateRegions();
 
-        updateInformationInternalMesh(regionSelection);
-        updateInformationLagrangian(regionSelection);
-        updateInformationPatches(regionSelection);
-        if (reader_->GetIncludeSets())
+        if (defaultMesh_)
         {
-            updateInformationSets(regionSelection);
+            updateInformationInternalMesh(regionSelection);
+            updateInformationLagrangian(regionSelection);
+            updateInformationPatches(regionSelection);
+            if (reader_->GetIncludeSets())
+            {
+                updateInformationSets(regionSelection);
+            }
+            if (reader_->GetIncludeZones())
+            {
+                updateInformationZones(regionSelection);
+            }
         }
-        if (reader_->GetIncludeZones())
-        {
-            updateInformationZones(regionSelection);
-        }
+        updateInformationRegions(regionSelection);
     }
     catch (...)
     {
@@ -201,7 +207,15 @@ void Vesk::vtkPV3Vesk::Update(vtkMultiBlockDataSet* output)
     }
 
     updateSelectedRegions();
-    updateVeskMesh();
+    if (defaultMesh_)
+    {
+        updateVeskMesh();
+    }
+    else
+    {
+        delete meshPtr_;
+        meshPtr_ = nullptr;
+    }
 
     // Without a database there is no mesh, and nothing to convert.
     if (meshPtr_)
@@ -225,6 +239,10 @@ void Vesk::vtkPV3Vesk::Update(vtkMultiBlockDataSet* output)
         updateVolFields(output);
         updatePointFields(output);
         updateLagrangianFields(output);
+    }
+    if (dbPtr_)
+    {
+        convertRegions(output);
     }
 
     if (debug)
