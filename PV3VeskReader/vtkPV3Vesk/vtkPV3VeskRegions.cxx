@@ -54,32 +54,6 @@ Vesk::wordList listedRegions(const Vesk::dictionary& dict)
 } // namespace
 
 
-//- Makes a named region the converter's current region while it lives.
-class Vesk::vtkPV3Vesk::regionScope
-{
-public:
-    regionScope(vtkPV3Vesk& converter, meshRegion& region)
-    :
-        converter_(converter),
-        region_(region)
-    {
-        converter_.swapRegion(region_);
-    }
-
-    ~regionScope()
-    {
-        converter_.swapRegion(region_);
-    }
-
-    regionScope(const regionScope&) = delete;
-    void operator=(const regionScope&) = delete;
-
-private:
-    vtkPV3Vesk& converter_;
-    meshRegion& region_;
-};
-
-
 Vesk::vtkPV3Vesk::meshRegion::meshRegion(const word& regionName, List<selectionInfo> blankRecords)
 :
     name(regionName),
@@ -279,6 +253,7 @@ void Vesk::vtkPV3Vesk::convertRegions(vtkMultiBlockDataSet* output)
         }
 
         const word name = region.name;
+        beginStep("Converting the region " + name);
         auto block = vtkSmartPointer<vtkMultiBlockDataSet>::New();
         {
             regionScope scope(*this, region);

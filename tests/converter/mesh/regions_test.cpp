@@ -7,7 +7,12 @@
 #include <sstream>
 
 #include "vtkCellData.h"
+#include "vtkCoordinate.h"
 #include "vtkFloatArray.h"
+#include "vtkNew.h"
+#include "vtkPropCollection.h"
+#include "vtkRenderer.h"
+#include "vtkTextActor.h"
 #include "vtkPointData.h"
 #include "vtkPolyData.h"
 #include "vtkUnstructuredGrid.h"
@@ -467,4 +472,38 @@ TEST(BrokenRegionMesh, brokenRegionPropertiesLeavesTheDefaultRegion)
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(c.regions(), defaultEntries);
     EXPECT_NE(err.find("regionProperties"), std::string::npos) << err;
+}
+
+
+// * * * * * * * * * * * * * * * * Patch names * * * * * * * * * * * * * * * //
+
+// Each region labels its own selected patches, after the default region's, from its own mesh.
+TEST(NamedRegionPatchNames, labelsOfEveryRegionsSelectedPatches)
+{
+    TempCase tc;
+    writeRegionCase(tc, regionsForm);
+    Converter c(Converter::caseFile(tc));
+    c.enableRegions({"xMin - patch", "water/xMax - patch", "wall/solidWall - patch"});
+    c.update();
+    vtkNew<vtkRenderer> renderer;
+
+    c->addPatchNames(renderer);
+
+    std::vector<std::pair<std::string, caseWriter::Point>> labels;
+    for (vtkTextActor* actor : Access::patchTextActors(*c, renderer))
+    {
+        double* x = actor->GetPositionCoordinate()->GetValue();
+        labels.push_back({actor->GetInput(), {x[0], x[1], x[2]}});
+    }
+    ASSERT_EQ(labels.size(), 3u);
+    EXPECT_EQ(labels[0].first, "xMin");
+    expectNear(labels[0].second, {0, 0.5, 0.5});
+    EXPECT_EQ(labels[1].first, "xMax");
+    expectNear(labels[1].second, {2, 0.5, 0.5});
+    EXPECT_EQ(labels[2].first, "solidWall");
+    expectNear(labels[2].second, {-1, 0.5, 1.5});
+    EXPECT_EQ(renderer->GetViewProps()->GetNumberOfItems(), 3);
+
+    c->removePatchNames(renderer);
+    EXPECT_EQ(renderer->GetViewProps()->GetNumberOfItems(), 0);
 }
