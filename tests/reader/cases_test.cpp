@@ -384,7 +384,8 @@ struct CachingCase
 
 class MeshCaching : public testing::TestWithParam<CachingCase> {};
 
-TEST_P(MeshCaching, keepsTheMeshOnlyWithCachingOnAndTheFirstTimeOffUntilATimeHasItsOwnPoints)
+// The time list (which ParaView does not show, all of its times on) has no say in it.
+TEST_P(MeshCaching, keepsTheMeshWithCachingOnWhateverTheTimeListUntilATimeHasItsOwnPoints)
 {
     const CachingCase& c = GetParam();
     TempDir dir(std::string("caching_") + c.name);
@@ -436,7 +437,7 @@ INSTANTIATE_TEST_SUITE_P
     (
         CachingCase{"off", 0, false, false},
         CachingCase{"onFirstTimeOff", 1, false, true},
-        CachingCase{"onFirstTimeOn", 1, true, false}
+        CachingCase{"onFirstTimeOn", 1, true, true}
     ),
     [](const testing::TestParamInfo<CachingCase>& info) { return std::string(info.param.name); }
 );
