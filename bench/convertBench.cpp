@@ -29,6 +29,8 @@ vtkSmartPointer<vtkPV3VeskReader> readerWithMesh(Shape shape)
     reader->SetFileName((benchCases::caseDir(shape, Format::binary) + "/case.vesk").c_str());
     reader->SetCacheMesh(1);
     reader->UpdateInformation();
+    // An enabled first time entry would make every pass read the mesh again.
+    reader->GetTimeSelection()->DisableAllArrays();
     reader->Update();
     reader->GetRegionSelection()->EnableArray("internalMesh");
     reader->Modified();

@@ -22,6 +22,8 @@ void dataPass(benchmark::State& state, Format format, bool withFields)
     reader->SetFileName((benchCases::caseDir(benchCases::Shape::hex, format) + "/case.vesk").c_str());
     reader->SetCacheMesh(1);
     reader->UpdateInformation();
+    // An enabled first time entry would make every pass read the mesh again.
+    reader->GetTimeSelection()->DisableAllArrays();
     reader->GetRegionSelection()->EnableArray("internalMesh");
     if (withFields)
     {

@@ -448,6 +448,12 @@ public:
 
         information();
         times_ = publishedTimes();
+        // The reader keeps its mesh between passes only while the first time of its list is
+        // switched off; the times are taken before, so none is lost.
+        if (!times_.empty())
+        {
+            reader_->GetTimeSelection()->DisableArray(times_[0].name.c_str());
+        }
     }
 
     int list()

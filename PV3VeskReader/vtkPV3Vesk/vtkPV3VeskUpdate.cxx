@@ -153,9 +153,7 @@ void Vesk::vtkPV3Vesk::updateVeskMesh()
         return;
     }
 
-    // The switch alone decides: the time list, which ParaView does not show and whose entries
-    // start on, must not turn caching off behind the user's back.
-    if (!reader_->GetCacheMesh())
+    if (!reader_->GetCacheMesh() || reader_->GetTimeSelection()->GetArraySetting(0))
     {
         delete meshPtr_;
         meshPtr_ = nullptr;

@@ -384,8 +384,7 @@ struct CachingCase
 
 class MeshCaching : public testing::TestWithParam<CachingCase> {};
 
-// The time list (which ParaView does not show, all of its times on) has no say in it.
-TEST_P(MeshCaching, keepsTheMeshWithCachingOnWhateverTheTimeListUntilATimeHasItsOwnPoints)
+TEST_P(MeshCaching, keepsTheMeshOnlyWithCachingOnAndTheFirstTimeOffUntilATimeHasItsOwnPoints)
 {
     const CachingCase& c = GetParam();
     TempDir dir(std::string("caching_") + c.name);
@@ -437,7 +436,7 @@ INSTANTIATE_TEST_SUITE_P
     (
         CachingCase{"off", 0, false, false},
         CachingCase{"onFirstTimeOff", 1, false, true},
-        CachingCase{"onFirstTimeOn", 1, true, true}
+        CachingCase{"onFirstTimeOn", 1, true, false}
     ),
     [](const testing::TestParamInfo<CachingCase>& info) { return std::string(info.param.name); }
 );

@@ -81,6 +81,8 @@ TEST(MeshUpdate, cachedMeshIsReusedReplacedWhenItMovesAndNeverLeftDangling)
 
     ReaderSession s(tmp.dir());
     s.reader()->SetCacheMesh(1);
+    // An enabled first time entry would make every pass read the mesh again.
+    s.reader()->GetTimeSelection()->DisableAllArrays();
     s.regions({"internalMesh"});
     ConverterDebug debug;
 
