@@ -132,8 +132,14 @@ std::string readPlain(const fileName& file, std::size_t maxBytes)
     return bytes;
 }
 
-std::string readGzip(const fileName& file, std::size_t maxBytes)
+std::string readGzip(const fileName& file, std::size_t maxBytes, std::size_t maxTextBytes)
 {
+    if (maxTextBytes == 0)
+    {
+        struct stat st;
+        const std::size_t compressed = ::stat(file.c_str(), &st) == 0 ? std::size_t(st.st_size) : 0;
+        maxTextBytes = gzipLimit(compressed);
+    }
     gzFile gz = ::gzopen(file.c_str(), "rb");
     if (!gz)
     {
@@ -141,31 +147,40 @@ std::string readGzip(const fileName& file, std::size_t maxBytes)
     }
     ::gzbuffer(gz, 1u << 17);
 
-    // The uncompressed size is unknown: grow the buffer geometrically.
+    // The uncompressed size is unknown: grow the buffer geometrically, up to one byte past the
+    // limit, which tells a file of exactly the limit from a larger one.
+    const std::size_t want = maxBytes ? maxBytes : maxTextBytes + 1;
     std::string bytes;
     std::size_t chunk = std::size_t(1) << 16;
-    for (;;)
+    while (bytes.size() < want)
     {
-        std::size_t want = chunk;
-        if (maxBytes) want = std::min(want, maxBytes - bytes.size());
-        if (want == 0) break;
+        const std::size_t n = std::min(chunk, want - bytes.size());
         const std::size_t old = bytes.size();
-        bytes.resize(old + want);
-        const int n = ::gzread(gz, bytes.data() + old, unsigned(want));
-        if (n < 0)
+        bytes.resize(old + n);
+        const int got = ::gzread(gz, bytes.data() + old, unsigned(n));
+        if (got < 0)
         {
             int code = 0;
             const std::string reason = ::gzerror(gz, &code);
             ::gzclose(gz);
             fatalIOError("Vesk::readFileBytes", file, 0, "cannot decompress file: " + reason);
         }
-        bytes.resize(old + std::size_t(n));
-        if (std::size_t(n) < want) break;
+        bytes.resize(old + std::size_t(got));
+        if (std::size_t(got) < n) break;
         chunk = std::min(chunk*2, std::size_t(1) << 26);
     }
     int code = Z_OK;
     const std::string reason = ::gzerror(gz, &code);
     ::gzclose(gz);
+    if (!maxBytes && bytes.size() > maxTextBytes)
+    {
+        fatalIOError
+        (
+            "Vesk::readFileBytes", file, 0,
+            "the file decompresses to more than " + std::to_string(maxTextBytes)
+          + " bytes, more than its content can take"
+        );
+    }
     if (code != Z_OK && code != Z_STREAM_END && !(maxBytes && bytes.size() == maxBytes))
     {
         fatalIOError("Vesk::readFileBytes", file, 0, "cannot decompress file: " + reason);
@@ -176,10 +191,38 @@ std::string readGzip(const fileName& file, std::size_t maxBytes)
 } // namespace
 
 
-std::string readFileBytes(const fileName& file, std::size_t maxBytes)
+std::string readFileBytes(const fileName& file, std::size_t maxBytes, std::size_t maxTextBytes)
 {
     const bool gzipped = file.size() > 3 && file.compare(file.size() - 3, 3, ".gz") == 0;
-    return gzipped ? readGzip(file, maxBytes) : readPlain(file, maxBytes);
+    try
+    {
+        return gzipped ? readGzip(file, maxBytes, maxTextBytes) : readPlain(file, maxBytes);
+    }
+    catch (const error&)
+    {
+        throw;
+    }
+    catch (const std::exception& e)
+    {
+        fatalIOError("Vesk::readFileBytes", file, 0, std::string("reading failed: ") + e.what());
+    }
+}
+
+std::size_t gzipLimit(std::size_t compressedBytes)
+{
+    // Ascii lists of numbers compress four to ten times, binary ones less; a uniform list
+    // ("N{v}") is how a file says the same thing many times.
+    const std::size_t ratio = 32;
+    const std::size_t smallFile = std::size_t(16) << 20;
+    return std::max(smallFile, ratio*compressedBytes);
+}
+
+std::size_t textBytesFor(std::size_t nValues)
+{
+    // "-1.2345678901234567e-100" and a blank, with room for brackets and line ends
+    const std::size_t perValue = 32;
+    const std::size_t besides = std::size_t(4) << 20;
+    return besides + perValue*std::min(nValues, std::size_t(-1)/(2*perValue));
 }
 
 
@@ -187,16 +230,11 @@ std::string readFileBytes(const fileName& file, std::size_t maxBytes)
 
 std::string token::info() const
 {
-    // Garbage can make very long words: keep messages short.
-    const auto shortened = [](const std::string& s)
-    {
-        return s.size() > 40 ? s.substr(0, 40) + "..." : s;
-    };
     switch (type_)
     {
         case PUNCTUATION: return std::string("'") + punct_ + "'";
-        case WORD: return "word '" + shortened(str_) + "'";
-        case STRING: return "string \"" + shortened(str_) + "\"";
+        case WORD: return "word '" + quotedText(str_) + "'";
+        case STRING: return "string \"" + quotedText(str_) + "\"";
         case LABEL: return "label " + std::to_string(label_);
         case SCALAR:
         {
@@ -212,7 +250,7 @@ std::string token::info() const
 
 // * * * * * * * * * * * * * * * * * Istream * * * * * * * * * * * * * * * //
 
-Istream::Istream(const fileName& file)
+Istream::Istream(const fileName& file, std::size_t maxTextBytes)
 {
     name_ = file;
     if (!isFile(file, false))
@@ -223,7 +261,7 @@ Istream::Istream(const fileName& file)
         }
         name_ = file + ".gz";
     }
-    buffer_ = std::make_shared<const std::string>(readFileBytes(name_));
+    buffer_ = std::make_shared<const std::string>(readFileBytes(name_, 0, maxTextBytes));
     data_ = buffer_->data();
     end_ = buffer_->size();
 }
@@ -885,7 +923,18 @@ struct listHead
     std::size_t n = 0;
 };
 
-listHead readListHead(Istream& is)
+//- The error of a list of n elements where at most maxSize are expected.
+[[noreturn]] void tooLong(Istream& is, std::size_t n, std::size_t maxSize, const std::string& elements)
+{
+    is.fatal
+    (
+        "list of " + std::to_string(n) + " "
+      + (elements.empty() ? "elements where at most " + std::to_string(maxSize) + " are expected" : elements)
+    );
+}
+
+//- Reads the head of a list whose count may be at most maxSize; a larger one is an error.
+listHead readListHead(Istream& is, std::size_t maxSize, const std::string& elements = "")
 {
     listHead head;
     if (is.peekPunct('('))
@@ -905,6 +954,10 @@ listHead readListHead(Istream& is)
     if (count > std::numeric_limits<label>::max())
     {
         is.fatal("list size " + std::to_string(count) + " is too large");
+    }
+    if (std::size_t(count) > maxSize)
+    {
+        tooLong(is, std::size_t(count), maxSize, elements);
     }
     head.counted = true;
     head.n = std::size_t(count);
@@ -955,12 +1008,22 @@ void readElements(Istream& is, const listHead& head, ReadElement readElement)
     is.readPunct(')');
 }
 
-//- Appends the elements of the list whose head was read, and reads its closing bracket.
+//- Appends the elements of the list whose head was read, and reads its closing bracket. A
+//  uniform list of a stream whose reader expects no size may not have more elements than the
+//  stream has bytes (uniformLimit).
 template<class T>
-void appendElements(Istream& is, const listHead& head, List<T>& list)
+void appendElements(Istream& is, const listHead& head, List<T>& list, std::size_t uniformLimit)
 {
     if (head.uniform)
     {
+        if (head.n > uniformLimit)
+        {
+            is.fatal
+            (
+                "uniform list of " + std::to_string(head.n) + " elements in a file of "
+              + std::to_string(uniformLimit) + " bytes"
+            );
+        }
         const T value = valueReader<T>::read(is);
         is.readPunct('}');
         list.insert(list.end(), head.n, value);
@@ -1006,65 +1069,85 @@ T readValue(Istream& is)
 }
 
 template<class T>
-List<T> readList(Istream& is)
+List<T> readList(Istream& is, std::size_t maxSize, const std::string& elements)
 {
-    const listHead head = readListHead(is);
-    List<T> list;
-    appendElements(is, head, list);
-    return list;
+    return readingFrom(is, [&]
+    {
+        const std::size_t uniformLimit = maxSize == anySize ? is.remainingBytes() : maxSize;
+        const listHead head = readListHead(is, maxSize, elements);
+        List<T> list;
+        appendElements(is, head, list, uniformLimit);
+        if (list.size() > maxSize)
+        {
+            tooLong(is, list.size(), maxSize, elements);
+        }
+        return list;
+    });
 }
 
 void readCompactLists(Istream& is, labelList& offsets, labelList& labels)
 {
-    const std::size_t maxLabels = std::size_t(std::numeric_limits<label>::max());
-    offsets.assign(1, 0);
-    labels.clear();
-    // Every label takes at least two bytes, a digit and what ends it (uniform lists aside): a
-    // reservation by that bound keeps the labels in one place, and its untouched part costs nothing.
-    labels.reserve(is.remainingBytes()/2);
-
-    const auto readElement = [&]
+    readingFrom(is, [&]
     {
-        if (!is.appendPlainLabelList(labels))
-        {
-            appendElements(is, readListHead(is), labels);
-        }
-        if (labels.size() > maxLabels)
+        // Uniform lists aside, every label takes at least two bytes, a digit and what ends it:
+        // a reservation by that bound keeps the labels in one place, and its untouched part
+        // costs nothing. Uniform lists get the bytes of the stream as their bound in all.
+        const std::size_t maxLabels =
+            std::min(std::size_t(std::numeric_limits<label>::max()), is.remainingBytes());
+        offsets.assign(1, 0);
+        labels.clear();
+        labels.reserve(is.remainingBytes()/2);
+
+        const auto tooMany = [&]
         {
             is.fatal("more than " + std::to_string(maxLabels) + " labels in a list of lists");
+        };
+        const auto readElement = [&]
+        {
+            if (!is.appendPlainLabelList(labels))
+            {
+                const std::size_t room = maxLabels - labels.size();
+                appendElements(is, readListHead(is, room), labels, room);
+            }
+            if (labels.size() > maxLabels) tooMany();
+            offsets.push_back(label(labels.size()));
+        };
+
+        const listHead head = readListHead(is, anySize);
+        if (!head.uniform)
+        {
+            checkAsciiCount(is, head.n);
+            offsets.reserve(head.n + 1);
+            readElements(is, head, readElement);
+            return;
         }
-        offsets.push_back(label(labels.size()));
-    };
 
-    const listHead head = readListHead(is);
-    if (!head.uniform)
-    {
-        checkAsciiCount(is, head.n);
-        offsets.reserve(head.n + 1);
-        readElements(is, head, readElement);
-        return;
-    }
-
-    // N copies of one list
-    readElement();
-    is.readPunct('}');
-    const std::size_t size = labels.size();
-    if (size != 0 && head.n > maxLabels/size)
-    {
-        is.fatal("more than " + std::to_string(maxLabels) + " labels in a list of lists");
-    }
-    labels.resize(head.n*size);
-    offsets.resize(head.n + 1);
-    for (std::size_t i = 1; i < head.n; ++i)
-    {
-        std::copy_n(labels.begin(), size, labels.begin() + i*size);
-        offsets[i + 1] = label((i + 1)*size);
-    }
+        // N copies of one list
+        if (head.n > maxLabels)
+        {
+            is.fatal
+            (
+                "uniform list of " + std::to_string(head.n) + " elements in a file of "
+              + std::to_string(maxLabels) + " bytes"
+            );
+        }
+        readElement();
+        is.readPunct('}');
+        const std::size_t size = labels.size();
+        if (size != 0 && head.n > maxLabels/size) tooMany();
+        labels.resize(head.n*size);
+        offsets.resize(head.n + 1);
+        for (std::size_t i = 1; i < head.n; ++i)
+        {
+            std::copy_n(labels.begin(), size, labels.begin() + i*size);
+            offsets[i + 1] = label((i + 1)*size);
+        }
+    });
 }
 
 #define VESK_INSTANTIATE_VALUE(T) \
     template T readValue<T>(Istream&); \
-    template List<T> readList<T>(Istream&);
+    template List<T> readList<T>(Istream&, std::size_t, const std::string&);
 
 VESK_INSTANTIATE_VALUE(label)
 VESK_INSTANTIATE_VALUE(scalar)
