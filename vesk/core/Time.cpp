@@ -126,8 +126,8 @@ instantList Time::times() const
             if (duplicateTimes_.insert(list[i].name()).second)
             {
                 Warning(timeFunction)
-                    << "time directory " << quotedText(list[i].name()) << " of case " << casePath
-                    << " has the value of " << quotedText(list[kept - 1].name())
+                    << "time directory '" << quotedText(list[i].name()) << "' of case " << casePath
+                    << " has the value of '" << quotedText(list[kept - 1].name()) << "'"
                     << ", which is used instead" << endl;
             }
             continue;
