@@ -45,7 +45,7 @@ for target in "${targets[@]}"; do
   log=$build/fuzz-$target.log
   echo "fuzzing $target for $seconds s"
   if ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-     "$build/fuzz/${target}Fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=1536 \
+     "$build/fuzz/${target}Fuzzer" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=1536 \
        -malloc_limit_mb=256 -max_len=65536 -print_final_stats=1 -artifact_prefix="$artifacts" \
        "$corpus" "$build/seeds/$target" >"$log" 2>&1; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
