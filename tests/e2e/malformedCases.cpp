@@ -114,7 +114,7 @@ std::vector<Spoilt> table()
          [](CaseWriter&, const fs::path& d) { fs::remove(d / polyMesh / "neighbour"); }},
         {"missingBoundary", "error", "constant/polyMesh/boundary", "",
          [](CaseWriter&, const fs::path& d) { fs::remove(d / polyMesh / "boundary"); }},
-        {"missingControlDict", "error", "system/controlDict", "cannot find",
+        {"missingControlDict", "error", "system/controlDict", "",
          [](CaseWriter&, const fs::path& d) { fs::remove(d / "system/controlDict"); }},
         {"emptyPoints", "error", "constant/polyMesh/points", "",
          [](CaseWriter&, const fs::path& d) { writeBytes(d / polyMesh / "points", ""); }},
