@@ -39,6 +39,12 @@ bool isVariableChar(char c)
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
+//- A path of a file in a message: whole (paths are what the message is about), in quotes.
+std::string quotedPath(const std::string& path)
+{
+    return "\"" + quotedText(path, 4096) + "\"";
+}
+
 //- The file name after an #include: a quoted string, or a path written plainly up to the next
 //  blank or ';' (a '/' ends a word, not a path).
 std::string readIncludeName(Istream& is, const std::string& directive)
@@ -75,7 +81,7 @@ fileName includePath(const Istream& is, const std::string& raw)
 {
     const auto cannotExpand = [&](const std::string& why)
     {
-        is.fatal("cannot expand the #include path \"" + raw + "\": " + why);
+        is.fatal("cannot expand the #include path " + quotedPath(raw) + ": " + why);
     };
 
     static const std::pair<const char*, const char*> tags[] =
@@ -130,7 +136,7 @@ fileName includePath(const Istream& is, const std::string& raw)
         const char* value = std::getenv(name.c_str());
         if (!value)
         {
-            cannotExpand("the environment variable " + name + " is not set");
+            cannotExpand("the environment variable " + quotedText(name) + " is not set");
         }
         path += value;
     }
@@ -335,7 +341,7 @@ void dictionaryReader::readDirective
         caseWarning
         (
             dictionaryFunction,
-            directive + " \"" + name + "\" at line " + std::to_string(line)
+            directive + " " + quotedPath(name) + " at line " + std::to_string(line)
           + " of " + is.name() + " is skipped: " + err.what()
         );
     }
