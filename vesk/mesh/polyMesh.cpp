@@ -446,7 +446,7 @@ List<polyMesh::patchInfo> polyMesh::readMesh(sourceFiles& files)
                 dict.get<word>("type"),
                 dict.get<label>("startFace"),
                 dict.get<label>("nFaces"),
-                dict.found("inGroups") ? readListEntry<word>(dict, "inGroups") : wordList()
+                dict.found("inGroups") ? readListEntry<word>(dict, "inGroups", anySize) : wordList()
             }
         );
     }

@@ -328,50 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](caseWriter::CaseWriter&, const std::string& dir) {
                     fs::remove(fs::path(dir) / "constant/polyMesh/neighbour");
                 },
-                {"constant/polyMesh/neighbour"}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// A zone file that cannot be read costs its own zones: the mesh loads, with one warning naming the
-// file and what is wrong, and the other zone files are read.
-class BadZoneFileTest : public CaseTest, public ::testing::WithParamInterface<BadMesh> {};
-
-TEST_P(BadZoneFileTest, IsLeftOutWithAWarningNamingTheFile)
-{
-    caseWriter::CaseWriter w = writeCase(caseWriter::hexBox(2, 1, 1));
-    w.writeCellZones({{"good", {1}, {}}});
-    w.writeFaceZones({{"good", {0}, {}}});
-    w.writePointZones({{"good", {0}, {}}});
-    GetParam().spoil(w, dir());
-
-    std::vector<std::string> warnings;
-    const Vesk::caseWarningHandler handler([&](const std::string& m) { warnings.push_back(m); });
-    const Vesk::fvMesh& mesh = this->mesh();
-    EXPECT_EQ(mesh.nCells(), 2);
-    ASSERT_EQ(warnings.size(), 1u);
-    std::vector<std::string> fragments = GetParam().fragments;
-    fragments[0] = path(fragments[0]);
-    for (const std::string& f : fragments) EXPECT_NE(warnings[0].find(f), std::string::npos) << warnings[0];
-
-    const std::string& file = GetParam().fragments[0];
-    const auto zones = [](const auto& zoneMesh) { return zoneMesh.names(); };
-    const Vesk::wordList good{"good"};
-    EXPECT_EQ(zones(mesh.cellZones()), file.find("cellZones") != std::string::npos ? Vesk::wordList() : good);
-    EXPECT_EQ(zones(mesh.faceZones()), file.find("faceZones") != std::string::npos ? Vesk::wordList() : good);
-    EXPECT_EQ(zones(mesh.pointZones()), file.find("pointZones") != std::string::npos ? Vesk::wordList() : good);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, BadZoneFileTest,
-    ::testing::Values(
-        BadMesh{"cellZoneLabelOutOfRange", none,
-                [](caseWriter::CaseWriter& w, const std::string&) { w.writeCellZones({{"z", {0, 2}, {}}}); },
-                {"constant/polyMesh/cellZones", "zone z", "label 2"}},
-        BadMesh{"faceZoneLabelOutOfRange", none,
-                [](caseWriter::CaseWriter& w, const std::string&) { w.writeFaceZones({{"f", {11}, {}}}); },
-                {"constant/polyMesh/faceZones", "zone f", "label 11"}},
-        BadMesh{"pointZoneLabelOutOfRange", none,
-                [](caseWriter::CaseWriter& w, const std::string&) { w.writePointZones({{"p", {-1}, {}}}); },
-                {"constant/polyMesh/pointZones", "zone p", "label -1"}},
+                {"constant/polyMesh/neighbour"}},
         BadMesh{"faceWithItsOwnerOnBothSides", [](caseWriter::Mesh& m) { m.neighbour[0] = m.owner[0]; }, none,
                 {"constant/polyMesh/neighbour", "face 0", "cell 0 on both sides"}},
         BadMesh{"cellOfThreeFaces",
@@ -417,7 +374,50 @@ INSTANTIATE_TEST_SUITE_P(
                         .writeRaw("constant/polyMesh/owner", "labelList",
                                   "\n" + std::string(Vesk::textBytesFor(11) + 1, ' ') + "11{0}\n");
                 },
-                {"constant/polyMesh/owner.gz", "decompresses to more than"}},
+                {"constant/polyMesh/owner.gz", "decompresses to more than"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A zone file that cannot be read costs its own zones: the mesh loads, with one warning naming the
+// file and what is wrong, and the other zone files are read.
+class BadZoneFileTest : public CaseTest, public ::testing::WithParamInterface<BadMesh> {};
+
+TEST_P(BadZoneFileTest, IsLeftOutWithAWarningNamingTheFile)
+{
+    caseWriter::CaseWriter w = writeCase(caseWriter::hexBox(2, 1, 1));
+    w.writeCellZones({{"good", {1}, {}}});
+    w.writeFaceZones({{"good", {0}, {}}});
+    w.writePointZones({{"good", {0}, {}}});
+    GetParam().spoil(w, dir());
+
+    std::vector<std::string> warnings;
+    const Vesk::caseWarningHandler handler([&](const std::string& m) { warnings.push_back(m); });
+    const Vesk::fvMesh& mesh = this->mesh();
+    EXPECT_EQ(mesh.nCells(), 2);
+    ASSERT_EQ(warnings.size(), 1u);
+    std::vector<std::string> fragments = GetParam().fragments;
+    fragments[0] = path(fragments[0]);
+    for (const std::string& f : fragments) EXPECT_NE(warnings[0].find(f), std::string::npos) << warnings[0];
+
+    const std::string& file = GetParam().fragments[0];
+    const auto zones = [](const auto& zoneMesh) { return zoneMesh.names(); };
+    const Vesk::wordList good{"good"};
+    EXPECT_EQ(zones(mesh.cellZones()), file.find("cellZones") != std::string::npos ? Vesk::wordList() : good);
+    EXPECT_EQ(zones(mesh.faceZones()), file.find("faceZones") != std::string::npos ? Vesk::wordList() : good);
+    EXPECT_EQ(zones(mesh.pointZones()), file.find("pointZones") != std::string::npos ? Vesk::wordList() : good);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadZoneFileTest,
+    ::testing::Values(
+        BadMesh{"cellZoneLabelOutOfRange", none,
+                [](caseWriter::CaseWriter& w, const std::string&) { w.writeCellZones({{"z", {0, 2}, {}}}); },
+                {"constant/polyMesh/cellZones", "zone z", "label 2"}},
+        BadMesh{"faceZoneLabelOutOfRange", none,
+                [](caseWriter::CaseWriter& w, const std::string&) { w.writeFaceZones({{"f", {11}, {}}}); },
+                {"constant/polyMesh/faceZones", "zone f", "label 11"}},
+        BadMesh{"pointZoneLabelOutOfRange", none,
+                [](caseWriter::CaseWriter& w, const std::string&) { w.writePointZones({{"p", {-1}, {}}}); },
+                {"constant/polyMesh/pointZones", "zone p", "label -1"}},
         BadMesh{"flipMapShort", none,
                 [](caseWriter::CaseWriter& w, const std::string&) {
                     w.writeRaw("constant/polyMesh/faceZones", "regIOobject",
