@@ -9,6 +9,31 @@ namespace Vesk
 
 IOobjectList::IOobjectList(const objectRegistry& db, const fileName& instance, const fileName& local)
 {
+    // A merged registry lists what any of its parts holds, each name once.
+    const List<const objectRegistry*> parts = db.partRegistries();
+    if (!parts.empty())
+    {
+        for (const objectRegistry* part : parts)
+        {
+            for (const IOobject& io : IOobjectList(*part, instance, local))
+            {
+                if (!lookup(io.name()))
+                {
+                    objects_.insert
+                    (
+                        std::upper_bound
+                        (
+                            objects_.begin(), objects_.end(), io.name(),
+                            [](const word& n, const IOobject& o) { return n < o.name(); }
+                        ),
+                        io
+                    );
+                }
+            }
+        }
+        return;
+    }
+
     const wordList files = readFiles(db.time().path()/instance/db.dbDir()/local);
 
     // name.gz lists as name; when both exist, IOobject reads the plain one

@@ -31,7 +31,8 @@ Time::Time
     const fileName& rootPath,
     const fileName& caseName,
     const word& systemName,
-    const word& constantName
+    const word& constantName,
+    bool processorCase
 )
 :
     objectRegistry(*this, ""),
@@ -41,7 +42,8 @@ Time::Time
     constantName_(constantName),
     timeName_(constantName)
 {
-    const fileName dictFile = path()/systemName_/controlDictName;
+    const fileName dictFile =
+        (processorCase ? rootPath_ : path())/systemName_/controlDictName;
     Istream is(dictFile);
     if (is.peek().isWord("VeskFile"))
     {

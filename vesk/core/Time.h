@@ -22,14 +22,17 @@ class Time : public objectRegistry
 public:
     static const word controlDictName;    // "controlDict"
 
-    //- Reads system/controlDict (must exist) and starts at the time its startFrom selects.
+    //- Reads system/controlDict (must exist) and starts at the time its startFrom selects. A
+    //  processor case (a processor directory of a decomposed case) reads the controlDict of the
+    //  case it belongs to: rootPath/system.
     Time
     (
         const word& controlDictName,
         const fileName& rootPath,
         const fileName& caseName,
         const word& systemName = "system",
-        const word& constantName = "constant"
+        const word& constantName = "constant",
+        bool processorCase = false
     );
 
     const fileName& rootPath() const { return rootPath_; }

@@ -1,9 +1,11 @@
 #include "Cloud.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
 #include "Time.h"
+#include "reconstructedMesh.h"
 
 namespace Vesk
 {
@@ -60,6 +62,30 @@ Cloud<ParticleType>::Cloud(const polyMesh& mesh, const word& cloudName, bool che
 :
     name_(cloudName)
 {
+    // A merged decomposed mesh's particles come part by part, with their cells renumbered; a
+    // part without the cloud holds none of its particles.
+    if (const reconstructedMesh* merged = reconstructedMesh::of(mesh))
+    {
+        bool found = false;
+        for (const reconstructedMesh::part& p : merged->parts())
+        {
+            const fileName positions =
+                p.mesh->time().timePath()/"lagrangian"/cloudName/"positions";
+            if (!isFile(positions)) continue;
+            found = true;
+            for (const ParticleType& parcel : Cloud(*p.mesh, cloudName, checkClass))
+            {
+                const label cell = parcel.cell();
+                this->emplace_back
+                (
+                    parcel.position(),
+                    cell >= 0 && cell < label(p.cellMap.size()) ? p.cellMap[cell] : -1
+                );
+            }
+        }
+        if (found) return;
+    }
+
     const objectRegistry& db = mesh;
     const IOobject positions
     (
@@ -84,5 +110,23 @@ Cloud<ParticleType>::Cloud(const polyMesh& mesh, const word& cloudName, bool che
 
 
 template class Cloud<passiveParticle>;
+
+
+wordList cloudNames(const polyMesh& mesh)
+{
+    List<const objectRegistry*> registries = mesh.partRegistries();
+    if (registries.empty()) registries.push_back(&mesh);
+
+    wordList names;
+    for (const objectRegistry* db : registries)
+    {
+        for (const word& name : readDir(db->time().timePath()/"lagrangian"))
+        {
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 } // namespace Vesk

@@ -33,4 +33,8 @@ private:
 
 extern template class Cloud<passiveParticle>;
 
+//- The cloud directories under the lagrangian directory of the mesh's current time, ascending;
+//  of a merged decomposed mesh, those of any of its processors.
+wordList cloudNames(const polyMesh& mesh);
+
 } // namespace Vesk
