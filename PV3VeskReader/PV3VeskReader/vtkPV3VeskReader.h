@@ -37,6 +37,10 @@ public:
     virtual int GetIncludeZones();
     virtual void SetShowPatchNames(int);
     virtual int GetShowPatchNames();
+    //- Which form of the case is read: 0 Automatic (the decomposed one when its processor
+    //  directories hold what the reconstructed one lacks), 1 Reconstructed, 2 Decomposed.
+    virtual void SetCaseType(int);
+    virtual int GetCaseType();
     virtual void SetTimeStep(int);
     virtual int GetTimeStep();
     virtual void SetTimeStepRange(int, int);
@@ -110,6 +114,7 @@ private:
     int IncludeSets;
     int IncludeZones;
     int ShowPatchNames;
+    int CaseType;
     int UpdateGUI;
     int UpdateGUIOld;
     int TimeStep;

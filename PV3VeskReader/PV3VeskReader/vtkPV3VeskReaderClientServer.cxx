@@ -211,6 +211,8 @@ const MethodEntry methods[] =
     {"GetIncludeZones", 2, call<&R::GetIncludeZones>},
     {"SetShowPatchNames", 3, call<&R::SetShowPatchNames>},
     {"GetShowPatchNames", 2, call<&R::GetShowPatchNames>},
+    {"SetCaseType", 3, call<&R::SetCaseType>},
+    {"GetCaseType", 2, call<&R::GetCaseType>},
     {"SetTimeStep", 3, call<&R::SetTimeStep>},
     {"GetTimeStep", 2, call<&R::GetTimeStep>},
     {"SetTimeStepRange", 4, [](R* reader, const Msg& msg, Msg&)

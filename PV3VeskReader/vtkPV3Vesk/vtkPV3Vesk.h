@@ -9,6 +9,7 @@
 #include "IOField.h"
 #include "IOobjectList.h"
 #include "Time.h"
+#include "decomposedCase.h"
 #include "fvMesh.h"
 #include "topoSet.h"
 
@@ -86,6 +87,12 @@ public:
     int numberOfPoints();
     int numberOfMeshes() const { return nMesh_; }
 
+    //- The case is read in its decomposed form (chosen by the last information pass).
+    bool decomposed() const { return bool(decomposedPtr_); }
+    //- The piece of a parallel run that the next data pass converts: the contiguous block of
+    //  processor directories dealt to it.
+    void setPiece(int piece, int nPieces);
+
 private:
     // Lifecycle and mesh (vtkPV3Vesk.cxx, vtkPV3VeskUpdate.cxx)
     //- The nine category records, in block order.
@@ -95,6 +102,13 @@ private:
 
     // Time (vtkPV3Vesk.cxx)
     void initializeTime();
+
+    // Case form (vtkPV3Vesk.cxx)
+    //- Reads the case in the form the reader's CaseType asks for (Automatic: the decomposed one
+    //  when it holds what the reconstructed one lacks) and says which.
+    void selectCaseForm();
+    //- The databases the catalogue lists: every processor's of a decomposed case.
+    List<const objectRegistry*> catalogueDatabases() const;
 
     // Region catalogue (vtkPV3VeskUpdateInformation.cxx)
     void updateInformationInternalMesh();
@@ -309,6 +323,12 @@ private:
     vtkMultiBlockDataSet* output_;
     autoPtr<Time> dbPtr_;
     fvMesh* meshPtr_;
+    //- The case directory; its processor directories when the decomposed form is read, whose
+    //  first one's times dbPtr_ then lists.
+    fileName casePath_;
+    autoPtr<decomposedCase> decomposedPtr_;
+    int piece_;
+    int nPieces_;
 
     selectionInfo selectInfoVolume_;
     selectionInfo selectInfoPatches_;

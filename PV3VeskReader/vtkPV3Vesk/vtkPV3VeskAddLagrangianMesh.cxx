@@ -15,7 +15,7 @@ void Vesk::vtkPV3Vesk::addLagrangianMesh(const fvMesh& mesh, vtkPolyData* vtkmes
         Info<< "entered add Lagrangian mesh with timePath " << lagrangianDir << endl;
     }
 
-    const wordList cloudDirs = readDir(lagrangianDir);
+    const wordList cloudDirs = cloudNames(mesh);
     if (cloudDirs.empty())
     {
         return;

@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "vtkPV3VeskReader.h"
+#include "reconstructedMesh.h"
 #include "volPointInterpolation.h"
 
 #include "vtkCellData.h"
@@ -161,7 +162,50 @@ void Vesk::vtkPV3Vesk::updateVeskMesh()
         return;
     }
 
-    if (!reader_->GetCacheMesh() || reader_->GetTimeSelection()->GetArraySetting(0))
+    const bool keep =
+        reader_->GetCacheMesh() && !reader_->GetTimeSelection()->GetArraySetting(0);
+
+    if (decomposedPtr_)
+    {
+        // This piece's contiguous block of processor directories; a kept mesh is kept as far as
+        // its processors' meshes are current.
+        const label nProcessors = decomposedPtr_->size();
+        const label first = label(std::int64_t(piece_)*nProcessors/nPieces_);
+        const label last = label(std::int64_t(piece_ + 1)*nProcessors/nPieces_);
+        reconstructedMesh* kept =
+            keep && meshPtr_ ? reconstructedMesh::of(*meshPtr_) : nullptr;
+        if
+        (
+            kept && kept->parts().size() == std::size_t(last - first)
+         && kept->parts().front().proci == first && kept->upToDate()
+        )
+        {
+            if (debug)
+            {
+                Info<< "Using existing Vesk mesh" << endl;
+            }
+            return;
+        }
+        if (first == last)
+        {
+            delete meshPtr_;
+            meshPtr_ = nullptr;
+            return;
+        }
+        if (debug)
+        {
+            Info<< "Creating Vesk mesh of processors " << first << " to " << last - 1 << endl;
+        }
+        auto mesh = reconstructedMesh::New
+        (
+            polyMesh::defaultRegion, *decomposedPtr_, first, last, kept
+        );
+        delete meshPtr_;
+        meshPtr_ = mesh.release();
+        return;
+    }
+
+    if (!keep)
     {
         delete meshPtr_;
         meshPtr_ = nullptr;
@@ -598,33 +642,26 @@ void Vesk::vtkPV3Vesk::convertPointFields
             );
         });
 
-        // The region list holds the patches that have faces, in patch order.
+        // A listed patch may have no faces here (those of a decomposed case's other pieces).
         const polyBoundaryMesh& patches = mesh.boundaryMesh();
-        int r = selectInfoPatches_.start();
-        for
-        (
-            label patchi = 0;
-            patchi < patches.size() && r < selectInfoPatches_.end();
-            ++patchi
-        )
+        vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
+        forEachSelected(selectInfoPatches_, selectedRegions_, [&](int r)
         {
-            if (!patches[patchi].size())
+            const label patchi =
+                patches.findPatchID(getFirstWord(regionSelection->GetArrayName(r)));
+            if (patchi < 0)
             {
-                continue;
+                return;
             }
-            if (selectedRegions_[r])
-            {
-                convertPatchPointField
-                (
-                    io->name(),
-                    ptf.boundaryField()[patchi].patchInternalField(),
-                    output,
-                    selectInfoPatches_,
-                    selectedRegionDatasetIds_[r]
-                );
-            }
-            ++r;
-        }
+            convertPatchPointField
+            (
+                io->name(),
+                ptf.boundaryField()[patchi].patchInternalField(),
+                output,
+                selectInfoPatches_,
+                selectedRegionDatasetIds_[r]
+            );
+        });
     }
 }
 

@@ -8,6 +8,7 @@
 #include "vtkPV3VeskReader.h"
 #include "zonesEntries.h"
 
+#include "Cloud.h"
 #include "polyBoundaryMeshEntries.h"
 
 #include "vtkDataArraySelection.h"
@@ -99,7 +100,7 @@ void Vesk::vtkPV3Vesk::updateInformationLagrangian()
     }
 
     const fileName lagrangianDir = dbPtr_->timePath()/"lagrangian";
-    const wordList cloudDirs = readDir(lagrangianDir);
+    const wordList cloudDirs = cloudNames(catalogueDatabases());
 
     vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
     selectInfoLagrangian_ = regionSelection->GetNumberOfArrays();
@@ -136,35 +137,65 @@ void Vesk::vtkPV3Vesk::updateInformationPatches()
         Info<< "entered Vesk::vtkPV3Vesk::updateInformationPatches" << endl;
     }
 
-    const word instance =
-        dbPtr_->findInstance(polyMesh::meshSubDir, "boundary", IOobject::MUST_READ);
-
-    const polyBoundaryMeshEntries patchEntries
-    (
-        IOobject
+    // A decomposed case's processors list the same patches, each with its share of the faces,
+    // and their interfaces to each other, which are no regions.
+    struct listedPatch
+    {
+        word name;
+        label nFaces;
+        fileName file;
+    };
+    List<listedPatch> listed;
+    const List<const objectRegistry*> databases = catalogueDatabases();
+    for (std::size_t dbi = 0; dbi < databases.size(); ++dbi)
+    {
+        const Time& db = databases[dbi]->time();
+        const polyBoundaryMeshEntries patchEntries
         (
-            "boundary",
-            instance,
-            polyMesh::meshSubDir,
-            *dbPtr_,
-            IOobject::MUST_READ,
-            IOobject::NO_WRITE,
-            false
-        )
-    );
+            IOobject
+            (
+                "boundary",
+                db.findInstance(polyMesh::meshSubDir, "boundary", IOobject::MUST_READ),
+                polyMesh::meshSubDir,
+                db,
+                IOobject::MUST_READ,
+                IOobject::NO_WRITE,
+                false
+            )
+        );
+        const std::size_t nListedBefore = listed.size();
+        for (const entry& patchEntry : patchEntries)
+        {
+            const label nFaces = patchEntry.dict().get<label>("nFaces");
+            if (decomposedPtr_ && patchEntry.dict().get<word>("type") == "processor")
+            {
+                continue;
+            }
+            const auto before = std::find_if
+            (
+                listed.begin(), listed.begin() + nListedBefore,
+                [&](const listedPatch& p) { return p.name == patchEntry.keyword(); }
+            );
+            if (before != listed.begin() + nListedBefore)
+            {
+                before->nFaces += nFaces;
+            }
+            else
+            {
+                listed.push_back({patchEntry.keyword(), nFaces, patchEntries.objectPath()});
+            }
+        }
+    }
 
     vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
     selectInfoPatches_ = regionSelection->GetNumberOfArrays();
 
     int nPatches = 0;
-    for (const entry& patchEntry : patchEntries)
+    for (const listedPatch& patch : listed)
     {
-        if (patchEntry.dict().get<label>("nFaces") != 0)
+        if (patch.nFaces != 0)
         {
-            nPatches += addRegion
-            (
-                regionSelection, patchEntry.keyword() + " - patch", patchEntries.objectPath()
-            );
+            nPatches += addRegion(regionSelection, patch.name + " - patch", patch.file);
         }
     }
     selectInfoPatches_ += nPatches;
@@ -178,10 +209,14 @@ void Vesk::vtkPV3Vesk::updateInformationSets()
         Info<< "entered Vesk::vtkPV3Vesk::updateInformationSets" << endl;
     }
 
-    const word instance =
-        dbPtr_->findInstance(polyMesh::meshSubDir, "faces", IOobject::MUST_READ);
-
-    const IOobjectList objects(*dbPtr_, instance, polyMesh::meshSubDir/"sets");
+    // The sets of any processor of a decomposed case.
+    IOobjectList objects;
+    for (const objectRegistry* db : catalogueDatabases())
+    {
+        const word instance =
+            db->time().findInstance(polyMesh::meshSubDir, "faces", IOobject::MUST_READ);
+        objects.add(IOobjectList(*db, instance, polyMesh::meshSubDir/"sets"));
+    }
 
     vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
 
@@ -219,43 +254,51 @@ void Vesk::vtkPV3Vesk::updateInformationZones()
 
     vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
 
+    // A decomposed case's processors list the same zones by name.
+    const List<const objectRegistry*> databases = catalogueDatabases();
     for (const zoneCategory& category : categories)
     {
-        const word instance = dbPtr_->findInstance
-        (
-            polyMesh::meshSubDir,
-            category.fileName,
-            IOobject::READ_IF_PRESENT
-        );
-
-        zonesEntries zones
-        (
-            IOobject
-            (
-                category.fileName,
-                instance,
-                polyMesh::meshSubDir,
-                *dbPtr_,
-                IOobject::READ_IF_PRESENT,
-                IOobject::NO_WRITE,
-                false
-            )
-        );
-
         category.selector = regionSelection->GetNumberOfArrays();
-
-        if (zones.headerOk())
+        int nZones = 0;
+        for (const objectRegistry* db : databases)
         {
-            int nZones = 0;
+            const word instance = db->time().findInstance
+            (
+                polyMesh::meshSubDir,
+                category.fileName,
+                IOobject::READ_IF_PRESENT
+            );
+
+            zonesEntries zones
+            (
+                IOobject
+                (
+                    category.fileName,
+                    instance,
+                    polyMesh::meshSubDir,
+                    *db,
+                    IOobject::READ_IF_PRESENT,
+                    IOobject::NO_WRITE,
+                    false
+                )
+            );
+            if (!zones.headerOk())
+            {
+                continue;
+            }
+
+            const int nListedBefore = regionSelection->GetNumberOfArrays();
             for (label zonei = 0; zonei < zones.size(); ++zonei)
             {
-                nZones += addRegion
-                (
-                    regionSelection, zones[zonei].keyword() + category.suffix, zones.objectPath()
-                );
+                const std::string name = zones[zonei].keyword() + category.suffix;
+                const int listedAt = regionSelection->GetArrayIndex(name.c_str());
+                if (listedAt < 0 || listedAt >= nListedBefore || db == databases.front())
+                {
+                    nZones += addRegion(regionSelection, name, zones.objectPath());
+                }
             }
-            category.selector += nZones;
         }
+        category.selector += nZones;
     }
 
     superCellZonesCells_.setSize(selectInfoCellZones_.size());
@@ -334,7 +377,12 @@ void Vesk::vtkPV3Vesk::updateInformationLagrangianFields()
     const stringList enabledEntries = getSelectedArrayEntries(select);
     select->RemoveAllArrays();
 
-    const IOobjectList objects(*dbPtr_, dbPtr_->timeName(), fileName("lagrangian")/cloudName_);
+    // The particles of a decomposed case are spread over its processors.
+    IOobjectList objects;
+    for (const objectRegistry* db : catalogueDatabases())
+    {
+        objects.add(IOobjectList(*db, dbPtr_->timeName(), fileName("lagrangian")/cloudName_));
+    }
 
     if (debug)
     {

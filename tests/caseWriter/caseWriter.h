@@ -257,4 +257,23 @@ private:
     std::vector<std::vector<int>> cloudCells_;  // per processor: the cloud's particles it holds
 };
 
+// A box of nx*ny*nz hexahedra over [0,nx]x[0,ny]x[0,nz] and, beside it, every cell model and a
+// polyhedron (the cells of mixedCellMesh shifted along x). Patches: "inlet" (the box's x = 0 side),
+// "walls" (wall: the faces of the mixed cells), "unused" (no faces) and "sides" (the rest).
+Mesh hexAndMixedMesh(int nx, int ny, int nz);
+
+// A run in parallel, written in both forms into one directory: the whole case and its
+// decomposition into nProcessors processor directories (blocks of consecutive cells). It has the
+// mesh of hexAndMixedMesh, zones, sets (ascending, as decomposition tools write them), the
+// volume fields p and U and the point field pp at the times 0, 0.5 and 1, a cloud "cloud" with the
+// particle field d at 0.5, and moved points at 1. With wholeTimes false the whole case keeps only
+// time 0, as a case holds it that was decomposed before the run.
+struct ParallelRunCase {
+    Mesh mesh;
+    std::vector<int> cellProcessor;
+    std::vector<ProcessorMesh> processors;
+};
+ParallelRunCase writeParallelRunCase(const std::string& caseDir, int nProcessors, int nx, int ny, int nz,
+                                     bool wholeTimes = true, WriteOptions opt = {});
+
 }  // namespace caseWriter

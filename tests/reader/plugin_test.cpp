@@ -283,6 +283,7 @@ INSTANTIATE_TEST_SUITE_P
         VESK_SWITCH_COMMAND_CASE(IncludeSets),
         VESK_SWITCH_COMMAND_CASE(IncludeZones),
         VESK_SWITCH_COMMAND_CASE(ShowPatchNames),
+        VESK_SWITCH_COMMAND_CASE(CaseType),
         VESK_SWITCH_COMMAND_CASE(TimeStep)
     ),
     [](const testing::TestParamInfo<SwitchCommandCase>& info) { return std::string(info.param.name); }
@@ -438,7 +439,7 @@ void expectNewReader(vtkPV3VeskReader& reader, const Command& command)
         false, true, [](vtkPV3VeskReader& r, const Command&)                                   \
         { EXPECT_EQ(r.Get##L##Selection()->ArrayIsEnabled(#L "0"), entries > 1 ? 0 : 1); }}
 
-// The command function's 51 entries in their test order.
+// The command function's 53 entries in their test order.
 const CommandRow commandRows[] =
 {
     {"New", "New", {}, true, false, expectNewReader},
@@ -460,6 +461,7 @@ const CommandRow commandRows[] =
     VESK_SWITCH_ROWS(IncludeSets, 14),
     VESK_SWITCH_ROWS(IncludeZones, 15),
     VESK_SWITCH_ROWS(ShowPatchNames, 16),
+    VESK_SWITCH_ROWS(CaseType, 2),
     VESK_SWITCH_ROWS(TimeStep, 17),
     {"SetTimeStepRange_twoInts", "SetTimeStepRange", {31, 32}, false, true,
         [](vtkPV3VeskReader& r, const Command&)
@@ -496,7 +498,7 @@ const CommandRow commandRows[] =
 #undef VESK_SWITCH_ROWS
 #undef VESK_LIST_ROWS
 
-static_assert(std::size(commandRows) == 51);
+static_assert(std::size(commandRows) == 53);
 
 class CommandTable : public testing::TestWithParam<CommandRow> {};
 
@@ -866,7 +868,7 @@ struct ProxyDefinition
     std::vector<std::string> properties;
 };
 
-TEST(ProxyDefinition, declaresTheReaderSourceWithItsSeventeenProperties)
+TEST(ProxyDefinition, declaresTheReaderSourceWithItsEighteenProperties)
 {
     int num = 0;
     char** xml = nullptr;
@@ -894,6 +896,7 @@ TEST(ProxyDefinition, declaresTheReaderSourceWithItsSeventeenProperties)
         "IntVectorProperty IncludeSets SetIncludeSets 0",
         "IntVectorProperty IncludeZones SetIncludeZones 0",
         "IntVectorProperty ShowPatchNames SetShowPatchNames 0",
+        "IntVectorProperty CaseType SetCaseType 0",
         "StringVectorProperty RegionArrayInfo - -",
         "StringVectorProperty RegionStatus SetRegionArrayStatus -",
         "StringVectorProperty VolFieldArrayInfo - -",
@@ -1018,6 +1021,17 @@ TEST(ProxyDefinition, publishesTheTimesAndOffersTheFileAndTheSwitches)
         EXPECT_EQ(attribute(properties[name], "number_of_elements"), "1");
         EXPECT_EQ(attribute(nested(properties[name], "BooleanDomain"), "name"), "bool");
     }
+
+    // The case form is a drop-down of its three choices.
+    vtkPVXMLElement* caseType = nested(properties["CaseType"], "EnumerationDomain");
+    ASSERT_NE(caseType, nullptr);
+    std::vector<std::string> entries;
+    for (unsigned i = 0; i < caseType->GetNumberOfNestedElements(); ++i)
+    {
+        vtkPVXMLElement* entry = caseType->GetNestedElement(i);
+        entries.push_back(attribute(entry, "value") + " " + attribute(entry, "text"));
+    }
+    EXPECT_EQ(entries, (std::vector<std::string>{"0 Automatic", "1 Reconstructed", "2 Decomposed"}));
 }
 
 TEST(PluginInstance, handsOutTheProxyDefinitionAndTheInterpreterHook)

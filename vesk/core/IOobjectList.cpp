@@ -15,21 +15,7 @@ IOobjectList::IOobjectList(const objectRegistry& db, const fileName& instance, c
     {
         for (const objectRegistry* part : parts)
         {
-            for (const IOobject& io : IOobjectList(*part, instance, local))
-            {
-                if (!lookup(io.name()))
-                {
-                    objects_.insert
-                    (
-                        std::upper_bound
-                        (
-                            objects_.begin(), objects_.end(), io.name(),
-                            [](const word& n, const IOobject& o) { return n < o.name(); }
-                        ),
-                        io
-                    );
-                }
-            }
+            add(IOobjectList(*part, instance, local));
         }
         return;
     }
@@ -51,6 +37,19 @@ IOobjectList::IOobjectList(const objectRegistry& db, const fileName& instance, c
     {
         IOobject io(name, instance, local, db, IOobject::MUST_READ, IOobject::NO_WRITE, false);
         if (io.headerOk()) objects_.push_back(io);
+    }
+}
+
+void IOobjectList::add(const IOobjectList& other)
+{
+    for (const IOobject& io : other)
+    {
+        const auto iter = std::lower_bound
+        (
+            objects_.begin(), objects_.end(), io.name(),
+            [](const IOobject& o, const word& n) { return o.name() < n; }
+        );
+        if (iter == objects_.end() || iter->name() != io.name()) objects_.insert(iter, io);
     }
 }
 

@@ -101,11 +101,15 @@ fileName Time::path() const
 
 instantList Time::times() const
 {
-    const fileName casePath = path();
+    return findTimes(path(), constantName_);
+}
+
+instantList Time::findTimes(const fileName& casePath, const word& constantName)
+{
     instantList list;
-    if (dir(casePath/constantName_))
+    if (dir(casePath/constantName))
     {
-        list.push_back({0, constantName_});
+        list.push_back({0, constantName});
     }
     const std::size_t first = list.size();
     for (const word& name : readDir(casePath))

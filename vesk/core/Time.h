@@ -45,6 +45,8 @@ public:
     //- "constant" (value 0, when the directory exists) first, then the time directories by
     //  ascending value (ties by name). Read from the disk on every call.
     instantList times() const;
+    //- The same list for any case directory.
+    static instantList findTimes(const fileName& casePath, const word& constantName = "constant");
 
     //- Makes later reads happen at the instant.
     void setTime(const instant& t, label index);

@@ -114,9 +114,13 @@ template class Cloud<passiveParticle>;
 
 wordList cloudNames(const polyMesh& mesh)
 {
-    List<const objectRegistry*> registries = mesh.partRegistries();
-    if (registries.empty()) registries.push_back(&mesh);
+    const List<const objectRegistry*> parts = mesh.partRegistries();
+    return cloudNames(parts.empty() ? List<const objectRegistry*>{&mesh} : parts);
+}
 
+
+wordList cloudNames(const List<const objectRegistry*>& registries)
+{
     wordList names;
     for (const objectRegistry* db : registries)
     {

@@ -33,8 +33,10 @@ private:
 
 extern template class Cloud<passiveParticle>;
 
-//- The cloud directories under the lagrangian directory of the mesh's current time, ascending;
-//  of a merged decomposed mesh, those of any of its processors.
+//- The cloud directories under the lagrangian directories of the registries' current time,
+//  ascending, each once.
+wordList cloudNames(const List<const objectRegistry*>& registries);
+//- Those of the mesh; of a merged decomposed mesh, those of any of its processors.
 wordList cloudNames(const polyMesh& mesh);
 
 } // namespace Vesk

@@ -52,6 +52,10 @@ public:
     {
         return dynamic_cast<const reconstructedMesh*>(&mesh);
     }
+    static reconstructedMesh* of(polyMesh& mesh)
+    {
+        return dynamic_cast<reconstructedMesh*>(&mesh);
+    }
 
     const List<part>& parts() const { return parts_; }
     List<const objectRegistry*> partRegistries() const override;

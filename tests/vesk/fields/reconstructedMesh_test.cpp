@@ -24,35 +24,6 @@ using fieldsTest::listValue;
 using fieldsTest::noValue;
 using fieldsTest::uniformValue;
 
-// Hex blocks and polyhedra: a box of hexahedra with every cell model beside it.
-caseWriter::Mesh hexAndMixedMesh()
-{
-    caseWriter::MeshBuilder b;
-    b.addHexBlock(4, 3, 2, {0, 0, 0}, {4, 3, 2});
-    const caseWriter::Mesh mixed = caseWriter::mixedCellMesh();
-    std::vector<int> labels;
-    for (const auto& p : mixed.points) labels.push_back(b.addPoint({p[0] + 10, p[1], p[2]}));
-    // The mixed mesh's cells again, each from its faces (owned faces as they are, others reversed).
-    std::vector<std::vector<caseWriter::Face>> cells(mixed.nCells);
-    for (std::size_t f = 0; f < mixed.faces.size(); ++f) {
-        caseWriter::Face face;
-        for (int p : mixed.faces[f]) face.push_back(labels[p]);
-        cells[mixed.owner[f]].push_back(face);
-        if (f < mixed.neighbour.size()) {
-            std::reverse(face.begin() + 1, face.end());
-            cells[mixed.neighbour[f]].push_back(face);
-        }
-    }
-    for (const auto& c : cells) b.addCell(c);
-    b.addPatch("inlet", "patch", [](const caseWriter::Point& c, const caseWriter::Point& n) {
-        return c[0] < 5 && n[0] < -0.5;
-    });
-    b.addPatch("walls", "wall", [](const caseWriter::Point& c, const caseWriter::Point&) { return c[0] > 5; });
-    b.addPatch("unused", "patch", [](const caseWriter::Point&, const caseWriter::Point&) { return false; });
-    b.setDefaultPatch("sides", "patch");
-    return b.build();
-}
-
 struct Decomposition {
     const char* name;
     int nProcessors;
@@ -78,7 +49,7 @@ protected:
     void SetUp() override
     {
         fieldsTest::CaseTest::SetUp();
-        whole_ = hexAndMixedMesh();
+        whole_ = caseWriter::hexAndMixedMesh(4, 3, 2);
         for (int c = 0; c < whole_.nCells; ++c) cellProcessor_.push_back(GetParam().processor(c, whole_.nCells));
 
         caseWriter::CaseWriter w = writeCase(whole_);
