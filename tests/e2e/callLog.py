@@ -10,7 +10,7 @@ import re
 import e2e
 
 LEFT_OVER = "LeftOverFromAnEarlierRun - 2"
-SWITCHES = ["UpdateGUI", "CacheMesh", "ExtrapolateWalls", "IncludeSets", "IncludeZones", "ShowPatchNames"]
+SWITCHES = ["UpdateGUI", "CacheMesh", "ExtrapolateWalls", "IncludeSets", "IncludeZones", "ShowPatchNames", "CaseType"]
 
 
 def runsOf(lines, line):

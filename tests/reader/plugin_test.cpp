@@ -348,6 +348,7 @@ vtkSmartPointer<vtkPV3VeskReader> preparedReader()
     reader->SetIncludeSets(14);
     reader->SetIncludeZones(15);
     reader->SetShowPatchNames(16);
+    reader->SetCaseType(18);
     reader->SetTimeStep(17);
     reader->SetTimeStepRange(21, 22);
     int entries = 1;
@@ -461,7 +462,7 @@ const CommandRow commandRows[] =
     VESK_SWITCH_ROWS(IncludeSets, 14),
     VESK_SWITCH_ROWS(IncludeZones, 15),
     VESK_SWITCH_ROWS(ShowPatchNames, 16),
-    VESK_SWITCH_ROWS(CaseType, 2),
+    VESK_SWITCH_ROWS(CaseType, 18),
     VESK_SWITCH_ROWS(TimeStep, 17),
     {"SetTimeStepRange_twoInts", "SetTimeStepRange", {31, 32}, false, true,
         [](vtkPV3VeskReader& r, const Command&)

@@ -108,7 +108,7 @@ class Decomposed : public testing::Test
 protected:
     Decomposed()
     :
-        case_("decomposed"),
+        case_(std::string("decomposed_") + testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" + std::to_string(std::hash<std::string>()(testing::UnitTest::GetInstance()->current_test_info()->name()))),
         run_(caseWriter::writeParallelRunCase(case_.dir(), 3, 4, 3, 2))
     {}
 
