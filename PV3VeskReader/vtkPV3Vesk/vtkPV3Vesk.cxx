@@ -4,6 +4,7 @@
 #include "vtkPV3Vesk.h"
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 #include <numeric>
 #include <unordered_map>
@@ -206,31 +207,46 @@ void Vesk::vtkPV3Vesk::Update(vtkMultiBlockDataSet* output)
         }
     }
 
-    updateSelectedRegions();
-    updateVeskMesh();
-
-    // Without a database there is no mesh, and nothing to convert.
-    if (meshPtr_)
+    // A piece whose conversion fails still takes part in completing the others' interfaces.
+    interfaceSums_.clear();
+    std::exception_ptr failure;
+    try
     {
-        convertMeshVolume(output);
-        convertMeshLagrangian(output);
-        convertMeshPatches(output);
-        if (reader_->GetIncludeZones())
-        {
-            convertMeshCellZones(output);
-            convertMeshFaceZones(output);
-            convertMeshPointZones(output);
-        }
-        if (reader_->GetIncludeSets())
-        {
-            convertMeshCellSet(output);
-            convertMeshFaceSet(output);
-            convertMeshPointSet(output);
-        }
+        updateSelectedRegions();
+        updateVeskMesh();
 
-        updateVolFields(output);
-        updatePointFields(output);
-        updateLagrangianFields(output);
+        // Without a database there is no mesh, and nothing to convert.
+        if (meshPtr_)
+        {
+            convertMeshVolume(output);
+            convertMeshLagrangian(output);
+            convertMeshPatches(output);
+            if (reader_->GetIncludeZones())
+            {
+                convertMeshCellZones(output);
+                convertMeshFaceZones(output);
+                convertMeshPointZones(output);
+            }
+            if (reader_->GetIncludeSets())
+            {
+                convertMeshCellSet(output);
+                convertMeshFaceSet(output);
+                convertMeshPointSet(output);
+            }
+
+            updateVolFields(output);
+            updatePointFields(output);
+            updateLagrangianFields(output);
+        }
+    }
+    catch (...)
+    {
+        failure = std::current_exception();
+    }
+    completeInterfaces(output, bool(failure));
+    if (failure)
+    {
+        std::rethrow_exception(failure);
     }
 
     if (debug)

@@ -216,6 +216,12 @@ private:
         const string& datasetName
     );
 
+    // Interfaces between the pieces of a decomposed case (vtkPV3VeskInterfaces.cxx)
+    //- Completes the point values of volume fields at the points shared with other pieces, with
+    //  the partial sums of every piece. Every piece of a parallel run calls it once per data
+    //  pass, also after its conversion failed, so that none waits for it in vain.
+    void completeInterfaces(vtkMultiBlockDataSet* output, bool failed);
+
     // Patch-name labels (vtkPV3Vesk.cxx)
     //- Zone of each face: faces joined across edges that are no border edges share one; zones
     //  are numbered by their lowest face.
@@ -329,6 +335,15 @@ private:
     autoPtr<decomposedCase> decomposedPtr_;
     int piece_;
     int nPieces_;
+    //- Per volume field converted in this data pass (by its index in the field list): the
+    //  partial sums of its point values at the points shared with other pieces.
+    struct interfaceSums
+    {
+        int field;
+        int nComponents;
+        List<scalar> sums;
+    };
+    List<interfaceSums> interfaceSums_;
 
     selectionInfo selectInfoVolume_;
     selectionInfo selectInfoPatches_;

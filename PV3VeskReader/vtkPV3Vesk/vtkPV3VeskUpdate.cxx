@@ -319,6 +319,17 @@ void Vesk::vtkPV3Vesk::convertVolFields
 
         const volField<Type> tf(mustRead(*io, mesh), mesh);
         const auto tptf = pInterp.interpolate(tf);
+        if (!pInterp.sharedPoints().empty())
+        {
+            interfaceSums_.push_back
+            (
+                {
+                    fieldSelection->GetArrayIndex(fieldName.c_str()),
+                    pTraits<Type>::nComponents,
+                    pInterp.sharedPointSums(tf)
+                }
+            );
+        }
 
         const auto wishMessage = [&](const char* category, int r)
         {
