@@ -37,6 +37,9 @@ public:
     virtual int GetIncludeZones();
     virtual void SetShowPatchNames(int);
     virtual int GetShowPatchNames();
+    //- Polyhedral cells as VTK polyhedra instead of pyramids and tetrahedra around their centres.
+    virtual void SetKeepPolyhedra(int);
+    virtual int GetKeepPolyhedra();
     //- Which form of the case is read: 0 Automatic (the decomposed one when its processor
     //  directories hold what the reconstructed one lacks), 1 Reconstructed, 2 Decomposed.
     virtual void SetCaseType(int);
@@ -114,6 +117,7 @@ private:
     int IncludeSets;
     int IncludeZones;
     int ShowPatchNames;
+    int KeepPolyhedra;
     int CaseType;
     int UpdateGUI;
     int UpdateGUIOld;

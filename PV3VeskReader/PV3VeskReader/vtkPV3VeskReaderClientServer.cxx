@@ -211,6 +211,8 @@ const MethodEntry methods[] =
     {"GetIncludeZones", 2, call<&R::GetIncludeZones>},
     {"SetShowPatchNames", 3, call<&R::SetShowPatchNames>},
     {"GetShowPatchNames", 2, call<&R::GetShowPatchNames>},
+    {"SetKeepPolyhedra", 3, call<&R::SetKeepPolyhedra>},
+    {"GetKeepPolyhedra", 2, call<&R::GetKeepPolyhedra>},
     {"SetCaseType", 3, call<&R::SetCaseType>},
     {"GetCaseType", 2, call<&R::GetCaseType>},
     {"SetTimeStep", 3, call<&R::SetTimeStep>},

@@ -98,7 +98,6 @@ Vesk::vtkPV3Vesk::vtkPV3Vesk
     }
 
     resetCounters();
-    cloudName_ = "";
 }
 
 
@@ -162,16 +161,16 @@ void Vesk::vtkPV3Vesk::UpdateInformation()
         selectCaseForm();
         initializeTime();
 
-        updateInformationInternalMesh();
-        updateInformationLagrangian();
-        updateInformationPatches();
+        updateInformationInternalMesh(regionSelection);
+        updateInformationLagrangian(regionSelection);
+        updateInformationPatches(regionSelection);
         if (reader_->GetIncludeSets())
         {
-            updateInformationSets();
+            updateInformationSets(regionSelection);
         }
         if (reader_->GetIncludeZones())
         {
-            updateInformationZones();
+            updateInformationZones(regionSelection);
         }
     }
     catch (...)

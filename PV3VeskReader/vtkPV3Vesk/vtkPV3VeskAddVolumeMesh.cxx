@@ -1,12 +1,15 @@
 // The volume builder: one VTK cell per cell of a primitive shape; every other cell is cut into
-// pyramids and tetrahedra around a point added at its centre.
+// pyramids and tetrahedra around a point added at its centre, or kept whole as a VTK polyhedron.
 
 #include "vtkPV3Vesk.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 #include <type_traits>
 
 #include "vtkPV3VeskPoints.h"
+#include "vtkPV3VeskReader.h"
 
 #include "vtkCellArray.h"
 #include "vtkCellType.h"
@@ -35,6 +38,26 @@ struct fanSize
     std::size_t nPyramids;
     std::size_t nTets;
 };
+
+//- The points of a cell's faces, each once, ascending.
+void cellPointLabels
+(
+    const Vesk::labelList& cellFaces,
+    const Vesk::faceList& faces,
+    std::vector<Vesk::label>& pointLabels
+)
+{
+    pointLabels.clear();
+    for (const Vesk::label facei : cellFaces)
+    {
+        for (const Vesk::label pointi : faces[facei])
+        {
+            pointLabels.push_back(pointi);
+        }
+    }
+    std::sort(pointLabels.begin(), pointLabels.end());
+    pointLabels.erase(std::unique(pointLabels.begin(), pointLabels.end()), pointLabels.end());
+}
 
 } // namespace
 
@@ -84,15 +107,19 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
     const faceList& faces = mesh.faces();
     const label nCells = mesh.nCells();
     const label nPoints = mesh.nPoints();
+    const bool keepPolyhedra = reader_->GetKeepPolyhedra();
+    std::vector<label> pointLabels;
 
     if (debug)
     {
         Info<< "scanning" << endl;
     }
 
-    // Size everything once: VTK cells, their point ids and the added points.
+    // Size everything once: VTK cells, their point ids, the face streams of kept polyhedra
+    // and the added points.
     std::size_t nVtkCells = 0;
     std::size_t nIds = 0;
+    std::size_t nFaceIds = 0;
     label nAddPoints = 0;
     for (label celli = 0; celli < nCells; ++celli)
     {
@@ -100,6 +127,18 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
         {
             ++nVtkCells;
             nIds += s->nIds;
+        }
+        else if (keepPolyhedra)
+        {
+            const labelList& cellFaces = mesh.cells()[celli];
+            cellPointLabels(cellFaces, faces, pointLabels);
+            ++nVtkCells;
+            nIds += pointLabels.size();
+            nFaceIds += 1 + cellFaces.size();
+            for (const label facei : cellFaces)
+            {
+                nFaceIds += faces[facei].size();
+            }
         }
         else
         {
@@ -149,6 +188,19 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
     types->SetNumberOfValues(nVtkCells);
     auto cells = vtkSmartPointer<vtkCellArray>::New();
 
+    // Per VTK cell where its face stream starts, -1 for cells of a primitive shape; the streams
+    // hold the number of faces, then per face its point count and points.
+    vtkSmartPointer<vtkIdTypeArray> faceLocations;
+    vtkSmartPointer<vtkIdTypeArray> faceStreams;
+    if (nFaceIds)
+    {
+        faceLocations = vtkSmartPointer<vtkIdTypeArray>::New();
+        faceLocations->SetNumberOfValues(nVtkCells);
+        faceLocations->FillValue(-1);
+        faceStreams = vtkSmartPointer<vtkIdTypeArray>::New();
+        faceStreams->SetNumberOfValues(nFaceIds);
+    }
+
     const labelList& owner = mesh.faceOwner();
     // Only the added points need the cell centres, which cost more than a mesh of primitive
     // shapes takes to convert.
@@ -181,6 +233,7 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
             }
         };
 
+        vtkIdType nextFaceId = 0;
         label addPointi = 0;
         for (label celli = 0; celli < nCells; ++celli)
         {
@@ -193,6 +246,36 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
                 {
                     ids[nextId++] = id(shape[s->order[i]]);
                 }
+                continue;
+            }
+
+            // A face points out of its owner; VTK wants every face of a polyhedron pointing out
+            // of it, so the faces of its neighbour go backwards.
+            if (keepPolyhedra)
+            {
+                const labelList& cellFaces = mesh.cells()[celli];
+                faceLocations->SetValue(vtkIdType(vtkCelli), nextFaceId);
+                beginCell(VTK_POLYHEDRON, celli);
+                cellPointLabels(cellFaces, faces, pointLabels);
+                for (const label pointi : pointLabels)
+                {
+                    ids[nextId++] = id(pointi);
+                }
+
+                vtkIdType* stream = faceStreams->GetPointer(nextFaceId);
+                *stream++ = vtkIdType(cellFaces.size());
+                for (const label facei : cellFaces)
+                {
+                    const face f = faces[facei];
+                    const std::size_t n = f.size();
+                    const bool owned = owner[facei] == celli;
+                    *stream++ = vtkIdType(n);
+                    for (std::size_t i = 0; i < n; ++i)
+                    {
+                        *stream++ = f[owned ? i : (n - i)%n];
+                    }
+                }
+                nextFaceId = stream - faceStreams->GetPointer(0);
                 continue;
             }
 
@@ -252,5 +335,12 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
     }
 
     vtkmesh->SetPoints(points);
-    vtkmesh->SetCells(types, cells);
+    if (faceStreams)
+    {
+        vtkmesh->SetCells(types, cells, faceLocations, faceStreams);
+    }
+    else
+    {
+        vtkmesh->SetCells(types, cells);
+    }
 }

@@ -120,7 +120,6 @@ void Vesk::vtkPV3Vesk::completeInterfaces(vtkMultiBlockDataSet* output, bool fai
     // internal mesh's points are the mesh's, a patch's its local points.
     const labelList& sharedPoints = mesh->sharedPoints();
     vtkDataArraySelection* fieldSelection = reader_->GetVolFieldSelection();
-    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
     const polyBoundaryMesh& patches = meshPtr_->boundaryMesh();
     for (const interfaceSums& total : totals)
     {
@@ -156,33 +155,29 @@ void Vesk::vtkPV3Vesk::completeInterfaces(vtkMultiBlockDataSet* output, bool fai
             }
         };
 
-        for (int r = selectInfoVolume_.start(); r < selectInfoVolume_.end(); ++r)
+        forEachSelected(selectedRegions_, selectInfoVolume_, [&](const selectedRegion& region)
         {
-            if (selectedRegions_[r])
-            {
-                complete
-                (
-                    GetDataSetFromBlock(output, selectInfoVolume_, selectedRegionDatasetIds_[r]),
-                    [](vtkIdType i) { return label(i); },
-                    meshPtr_->nPoints()
-                );
-            }
-        }
-        for (int r = selectInfoPatches_.start(); r < selectInfoPatches_.end(); ++r)
+            complete
+            (
+                GetDataSetFromBlock(output, selectInfoVolume_, selectedRegionDatasetIds_[region.id]),
+                [](vtkIdType i) { return label(i); },
+                meshPtr_->nPoints()
+            );
+        });
+        forEachSelected(selectedRegions_, selectInfoPatches_, [&](const selectedRegion& region)
         {
-            const label patchi = selectedRegions_[r]
-                ? patches.findPatchID(getFirstWord(regionSelection->GetArrayName(r))) : -1;
+            const label patchi = patches.findPatchID(region.name);
             if (patchi < 0)
             {
-                continue;
+                return;
             }
             const labelList& meshPoints = patches[patchi].meshPoints();
             complete
             (
-                GetDataSetFromBlock(output, selectInfoPatches_, selectedRegionDatasetIds_[r]),
+                GetDataSetFromBlock(output, selectInfoPatches_, selectedRegionDatasetIds_[region.id]),
                 [&](vtkIdType i) { return meshPoints[i]; },
                 vtkIdType(meshPoints.size())
             );
-        }
+        });
     }
 }

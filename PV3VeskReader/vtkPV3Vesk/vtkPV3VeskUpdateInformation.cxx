@@ -3,6 +3,8 @@
 
 #include "vtkPV3Vesk.h"
 
+#include <algorithm>
+#include <iterator>
 #include <type_traits>
 
 #include "vtkPV3VeskReader.h"
@@ -54,14 +56,26 @@ template<class SetType>
 int Vesk::vtkPV3Vesk::addFields
 (
     vtkDataArraySelection* select,
-    const IOobjectList& objects,
+    const List<IOobjectList>& objectLists,
     const string& suffix
 )
 {
     const word& className = typeNameOf<SetType>();
 
-    // Listings name their objects in ascending byte order.
-    const wordList names = objects.lookupClass(className).names();
+    // Listings name their objects in ascending byte order; a name found in several lists is
+    // listed once, in the order of the union.
+    wordList names;
+    for (const IOobjectList& objects : objectLists)
+    {
+        const wordList listed = objects.lookupClass(className).names();
+        wordList merged;
+        merged.reserve(names.size() + listed.size());
+        std::set_union
+        (
+            names.begin(), names.end(), listed.begin(), listed.end(), std::back_inserter(merged)
+        );
+        names = std::move(merged);
+    }
 
     for (const word& name : names)
     {
@@ -76,7 +90,19 @@ int Vesk::vtkPV3Vesk::addFields
 }
 
 
-void Vesk::vtkPV3Vesk::updateInformationInternalMesh()
+template<class SetType>
+int Vesk::vtkPV3Vesk::addFields
+(
+    vtkDataArraySelection* select,
+    const IOobjectList& objects,
+    const string& suffix
+)
+{
+    return addFields<SetType>(select, List<IOobjectList>{objects}, suffix);
+}
+
+
+void Vesk::vtkPV3Vesk::updateInformationInternalMesh(vtkDataArraySelection* regionSelection)
 {
     if (debug)
     {
@@ -85,31 +111,51 @@ void Vesk::vtkPV3Vesk::updateInformationInternalMesh()
 
     nMesh_ = int(dbPtr_->names(fvMesh::typeName).size());
 
-    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
     selectInfoVolume_ = regionSelection->GetNumberOfArrays();
     regionSelection->AddArray("internalMesh");
     selectInfoVolume_ += 1;
 }
 
 
-void Vesk::vtkPV3Vesk::updateInformationLagrangian()
+void Vesk::vtkPV3Vesk::updateInformationLagrangian(vtkDataArraySelection* regionSelection)
 {
     if (debug)
     {
         Info<< "entered Vesk::vtkPV3Vesk::updateInformationLagrangian" << endl;
     }
 
-    const fileName lagrangianDir = dbPtr_->timePath()/"lagrangian";
-    const wordList cloudDirs = cloudNames(catalogueDatabases());
+    // Particles often first appear well after the start: every time directory counts, so that
+    // the entry is there when the case opens, and every processor of a decomposed case. A cloud
+    // found once is not looked at again.
+    const List<const objectRegistry*> databases = catalogueDatabases();
+    wordList clouds;
+    for (const instant& t : dbPtr_->times())
+    {
+        if (t.name() == dbPtr_->constant())
+        {
+            continue;
+        }
+        for (const objectRegistry* db : databases)
+        {
+            for (const word& cloudDir : readDir(db->time().path()/t.name()/"lagrangian"))
+            {
+                const auto pos = std::lower_bound(clouds.begin(), clouds.end(), cloudDir);
+                if ((pos == clouds.end() || *pos != cloudDir) && hasPositions(*db, t.name(), cloudDir))
+                {
+                    clouds.insert(pos, cloudDir);
+                }
+            }
+        }
+    }
+    cloudNames_ = std::move(clouds);
 
-    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
     selectInfoLagrangian_ = regionSelection->GetNumberOfArrays();
 
-    if (cloudDirs.empty())
+    if (cloudNames_.empty())
     {
         if (debug)
         {
-            Info<< "no clouds identified in " << lagrangianDir << endl;
+            Info<< "no clouds identified in " << dbPtr_->path() << endl;
         }
         return;
     }
@@ -118,19 +164,10 @@ void Vesk::vtkPV3Vesk::updateInformationLagrangian()
     selectInfoLagrangian_ += 1;
 
     Info<< "added cloudDirs" << endl;
-
-    if (cloudDirs.size() > 1)
-    {
-        Warning("void Vesk::vtkPV3Vesk::updateInformationLagrangian()")
-            << "Multiple lagrangian clouds identified. Currently only able "
-            << "to process ONE cloud: " << cloudDirs[0] << endl;
-    }
-
-    cloudName_ = cloudDirs[0];
 }
 
 
-void Vesk::vtkPV3Vesk::updateInformationPatches()
+void Vesk::vtkPV3Vesk::updateInformationPatches(vtkDataArraySelection* regionSelection)
 {
     if (debug)
     {
@@ -187,7 +224,6 @@ void Vesk::vtkPV3Vesk::updateInformationPatches()
         }
     }
 
-    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
     selectInfoPatches_ = regionSelection->GetNumberOfArrays();
 
     int nPatches = 0;
@@ -202,7 +238,7 @@ void Vesk::vtkPV3Vesk::updateInformationPatches()
 }
 
 
-void Vesk::vtkPV3Vesk::updateInformationSets()
+void Vesk::vtkPV3Vesk::updateInformationSets(vtkDataArraySelection* regionSelection)
 {
     if (debug)
     {
@@ -210,15 +246,13 @@ void Vesk::vtkPV3Vesk::updateInformationSets()
     }
 
     // The sets of any processor of a decomposed case.
-    IOobjectList objects;
+    List<IOobjectList> objects;
     for (const objectRegistry* db : catalogueDatabases())
     {
         const word instance =
             db->time().findInstance(polyMesh::meshSubDir, "faces", IOobject::MUST_READ);
-        objects.add(IOobjectList(*db, instance, polyMesh::meshSubDir/"sets"));
+        objects.emplace_back(*db, instance, polyMesh::meshSubDir/"sets");
     }
-
-    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
 
     selectInfoCellSets_ = regionSelection->GetNumberOfArrays();
     selectInfoCellSets_ += addFields<cellSet>(regionSelection, objects, " - cellSet");
@@ -232,7 +266,7 @@ void Vesk::vtkPV3Vesk::updateInformationSets()
 }
 
 
-void Vesk::vtkPV3Vesk::updateInformationZones()
+void Vesk::vtkPV3Vesk::updateInformationZones(vtkDataArraySelection* regionSelection)
 {
     if (debug)
     {
@@ -251,8 +285,6 @@ void Vesk::vtkPV3Vesk::updateInformationZones()
         {"faceZones", " - faceZone", selectInfoFaceZones_},
         {"pointZones", " - pointZone", selectInfoPointZones_}
     };
-
-    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
 
     // A decomposed case's processors list the same zones by name.
     const List<const objectRegistry*> databases = catalogueDatabases();
@@ -315,17 +347,23 @@ void Vesk::vtkPV3Vesk::updateSelectedRegions()
     vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
     const int nEntries = regionSelection->GetNumberOfArrays();
 
-    selectedRegions_.setSize(nEntries);
-    selectedRegionDatasetIds_.setSize(nEntries);
+    selectedRegions_.clear();
+    selectedRegionDatasetIds_.assign(nEntries, -1);
 
     for (int regionId = 0; regionId < nEntries; ++regionId)
     {
-        selectedRegions_[regionId] = regionSelection->GetArraySetting(regionId) != 0;
-        selectedRegionDatasetIds_[regionId] = -1;
+        const bool selected = regionSelection->GetArraySetting(regionId) != 0;
+        if (selected)
+        {
+            selectedRegions_.push_back
+            (
+                {regionId, getFirstWord(regionSelection->GetArrayName(regionId))}
+            );
+        }
 
         if (debug)
         {
-            Info<< "region " << regionId << " = " << selectedRegions_[regionId] << endl;
+            Info<< "region " << regionId << " = " << selected << endl;
         }
     }
 }
@@ -377,16 +415,15 @@ void Vesk::vtkPV3Vesk::updateInformationLagrangianFields()
     const stringList enabledEntries = getSelectedArrayEntries(select);
     select->RemoveAllArrays();
 
-    // The particles of a decomposed case are spread over its processors.
-    IOobjectList objects;
-    for (const objectRegistry* db : catalogueDatabases())
+    // The union over the clouds at the current time, in every processor of a decomposed case.
+    const List<const objectRegistry*> databases = catalogueDatabases();
+    List<IOobjectList> objects;
+    for (const word& cloudName : cloudNames_)
     {
-        objects.add(IOobjectList(*db, dbPtr_->timeName(), fileName("lagrangian")/cloudName_));
-    }
-
-    if (debug)
-    {
-        Info<< "lagrangian objects.size() = " << objects.size() << endl;
+        for (const objectRegistry* db : databases)
+        {
+            objects.emplace_back(*db, dbPtr_->timeName(), fileName("lagrangian")/cloudName);
+        }
     }
 
     addFields<IOField<label>>(select, objects, "");

@@ -1,6 +1,5 @@
 #include "Cloud.h"
 
-#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -110,27 +109,5 @@ Cloud<ParticleType>::Cloud(const polyMesh& mesh, const word& cloudName, bool che
 
 
 template class Cloud<passiveParticle>;
-
-
-wordList cloudNames(const polyMesh& mesh)
-{
-    const List<const objectRegistry*> parts = mesh.partRegistries();
-    return cloudNames(parts.empty() ? List<const objectRegistry*>{&mesh} : parts);
-}
-
-
-wordList cloudNames(const List<const objectRegistry*>& registries)
-{
-    wordList names;
-    for (const objectRegistry* db : registries)
-    {
-        for (const word& name : readDir(db->time().timePath()/"lagrangian"))
-        {
-            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-        }
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 } // namespace Vesk

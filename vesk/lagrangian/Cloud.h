@@ -33,10 +33,4 @@ private:
 
 extern template class Cloud<passiveParticle>;
 
-//- The cloud directories under the lagrangian directories of the registries' current time,
-//  ascending, each once.
-wordList cloudNames(const List<const objectRegistry*>& registries);
-//- Those of the mesh; of a merged decomposed mesh, those of any of its processors.
-wordList cloudNames(const polyMesh& mesh);
-
 } // namespace Vesk

@@ -175,7 +175,7 @@ TEST_P(DecomposedAtTime, onePieceConvertsAsTheReconstructedCase)
     const auto a = dataSets(whole.reader()->GetOutput());
     const auto b = dataSets(parts.reader()->GetOutput());
     ASSERT_EQ(a.size(), b.size());
-    EXPECT_EQ(a.size(), GetParam() == 0.5 ? 12u : 11u);
+    EXPECT_EQ(a.size(), 12u);
     for (const auto& [name, ds] : a)
     {
         ASSERT_TRUE(b.count(name)) << name;

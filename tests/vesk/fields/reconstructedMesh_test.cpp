@@ -208,7 +208,6 @@ TEST_P(Reconstructed, allProcessorsGiveTheWholeSetsAndCloud)
     EXPECT_EQ(Vesk::faceSet(m, "faces").toc(), Vesk::faceSet(whole, "faces").toc());
     EXPECT_EQ(Vesk::pointSet(m, "points").toc(), Vesk::pointSet(whole, "points").toc());
 
-    EXPECT_EQ(Vesk::cloudNames(m), Vesk::wordList{"cloud"});
     EXPECT_TRUE(Vesk::IOobjectList(m, "0", "lagrangian/cloud").lookup("positions"));
     // Particles come processor by processor: the same particles, with their fields alongside.
     const Vesk::Cloud<Vesk::passiveParticle> cw(whole, "cloud"), cm(m, "cloud");
