@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <variant>
 
@@ -923,7 +924,8 @@ TEST(ProxyDefinition, declaresTheReaderSourceWithItsNineteenProperties)
     delete[] copy;
 }
 
-// ParaView offers File > Reload Files only for a reader it can open files with.
+// File > Open lists "Vesk case (*.vesk)" and opens such a file with this reader; ParaView offers
+// File > Reload Files only for a reader it can open files with.
 TEST(ProxyDefinition, hintsMakeItAReaderThatReloads)
 {
     int num = 0;
@@ -939,6 +941,7 @@ TEST(ProxyDefinition, hintsMakeItAReaderThatReloads)
     vtkPVXMLElement* factory = hints->FindNestedElementByName("ReaderFactory");
     ASSERT_NE(factory, nullptr);
     EXPECT_STREQ(factory->GetAttribute("extensions"), "vesk");
+    EXPECT_STREQ(factory->GetAttribute("file_description"), "Vesk case");
     vtkPVXMLElement* reload = hints->FindNestedElementByName("ReloadFiles");
     ASSERT_NE(reload, nullptr);
     // Without a property to call, the reload remakes the reader and pushes every property again.
@@ -959,6 +962,21 @@ public:
             vtkPVXMLElement* group = parser_->GetRootElement()->FindNestedElementByName("ProxyGroup");
             proxy_ = group ? group->FindNestedElementByName("SourceProxy") : nullptr;
         }
+    }
+
+    //- The property elements in their order.
+    std::vector<vtkPVXMLElement*> all() const
+    {
+        std::vector<vtkPVXMLElement*> properties;
+        for (unsigned i = 0; proxy_ && i < proxy_->GetNumberOfNestedElements(); ++i)
+        {
+            vtkPVXMLElement* element = proxy_->GetNestedElement(i);
+            if (std::string(element->GetName()) != "Hints")
+            {
+                properties.push_back(element);
+            }
+        }
+        return properties;
     }
 
     vtkPVXMLElement* operator[](const std::string& name) const
@@ -1069,6 +1087,30 @@ TEST(ProxyDefinition, publishesTheTimesAndOffersTheFileAndTheSwitches)
         entries.push_back(attribute(entry, "value") + " " + attribute(entry, "text"));
     }
     EXPECT_EQ(entries, (std::vector<std::string>{"0 Automatic", "1 Reconstructed", "2 Decomposed"}));
+}
+
+// The panel's help shows a text of its own for every property, in sentences.
+TEST(ProxyDefinition, documentsEveryPropertyInItsOwnWords)
+{
+    const ProxyProperties properties;
+    std::set<std::string> texts;
+    for (vtkPVXMLElement* property : properties.all())
+    {
+        const std::string name = attribute(property, "name");
+        SCOPED_TRACE(name);
+        vtkPVXMLElement* documentation = nested(property, "Documentation");
+        ASSERT_NE(documentation, nullptr);
+        std::istringstream words(documentation->GetCharacterData());
+        std::string text, word;
+        while (words >> word)
+        {
+            text += (text.empty() ? "" : " ") + word;
+        }
+        EXPECT_GE(text.size(), 20u) << text;
+        EXPECT_EQ(text.back(), '.') << text;
+        EXPECT_TRUE(texts.insert(text).second) << "the same text as another property: " << text;
+    }
+    EXPECT_EQ(texts.size(), 19u);
 }
 
 TEST(PluginInstance, handsOutTheProxyDefinitionAndTheInterpreterHook)
