@@ -374,9 +374,14 @@ std::unique_ptr<reconstructedMesh> reconstructedMesh::New
 
     // Internal faces in the whole case's order, each oriented out of its lower cell as the whole
     // case has it; boundary faces as their part holds them, patch by patch.
+    // Sized for all faces of the parts: those between two of them come once only.
+    const label nPartFaces = partFaceStart.back();
     List<faceSource> internalFaces;
+    internalFaces.reserve(nPartFaces);
     labelList owner;
+    owner.reserve(nPartFaces);
     labelList neighbour;
+    neighbour.reserve(nPartFaces);
     List<List<faceSource>> patchFaces(nWholePatches);
     std::map<std::pair<label, label>, List<faceSource>> processorFaces;
     for (label g = 0; g < nWholeFaces; ++g)
@@ -432,6 +437,9 @@ std::unique_ptr<reconstructedMesh> reconstructedMesh::New
     offsets.reserve(nMergedFaces + 1);
     offsets.push_back(0);
     labelList faceLabels;
+    std::size_t nPartLabels = 0;
+    for (const part& p : parts) nPartLabels += p.mesh->faces().labels().size();
+    faceLabels.reserve(nPartLabels);
     const auto addFace = [&](const faceSource& s)
     {
         const label mergedFace = label(offsets.size()) - 1;

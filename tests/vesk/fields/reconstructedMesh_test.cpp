@@ -268,6 +268,50 @@ TEST_P(Reconstructed, aBlockOfProcessorsGivesItsPart)
     EXPECT_EQ(nProcessorFaces, nFacesOut);
 }
 
+// Two blocks' partial sums at the points they share, added, give the whole case's point values.
+TEST_P(Reconstructed, blocksSumsAtTheirSharedPointsGiveTheWholeValues)
+{
+    const int nProcs = GetParam().nProcessors;
+    if (nProcs < 2) GTEST_SKIP() << "one processor shares no points";
+    const Vesk::fvMesh& whole = mesh();
+    const Vesk::volVectorField Uw(objectOn(whole, "U"), whole);
+    const Vesk::pointMesh pmw(whole);
+    const auto expected = Vesk::volPointInterpolation(whole, pmw).interpolate(Uw);
+
+    const label width = Vesk::volPointInterpolation::sumWidth(3);
+    std::map<label, std::vector<double>> sums;
+    std::map<label, Vesk::vector> local;
+    for (const auto& [first, last] : {std::pair<label, label>{0, nProcs / 2}, {nProcs / 2, nProcs}}) {
+        auto m = Vesk::reconstructedMesh::New(Vesk::polyMesh::defaultRegion, processors(), first, last);
+        const Vesk::volVectorField U(objectOn(*m, "U"), *m);
+        const Vesk::pointMesh pm(*m);
+        const Vesk::volPointInterpolation interpolation(*m, pm);
+        ASSERT_EQ(interpolation.sharedPoints(), m->sharedPoints());
+        ASSERT_FALSE(m->sharedPoints().empty());
+        const Vesk::List<Vesk::scalar> partial = interpolation.sharedPointSums(U);
+        for (std::size_t k = 0; k < m->sharedPoints().size(); ++k) {
+            std::vector<double>& total = sums[m->sharedPointLabels()[k]];
+            total.resize(width, 0);
+            for (label i = 0; i < width; ++i) total[i] += partial[k * width + i];
+        }
+        // Away from the shared points, a block's own values are the whole case's.
+        const auto values = interpolation.interpolate(U);
+        std::vector<bool> shared(m->nPoints(), false);
+        for (const label p : m->sharedPoints()) shared[p] = true;
+        for (label p = 0; p < m->nPoints(); ++p) {
+            if (shared[p]) continue;
+            const label wholePoint = std::find(whole.points().begin(), whole.points().end(), m->points()[p])
+                - whole.points().begin();
+            meshTest::expectNear((*values)[p], (*expected)[wholePoint], 1e-12);
+        }
+    }
+    for (const auto& [wholePoint, total] : sums) {
+        Vesk::vector value;
+        Vesk::volPointInterpolation::sharedPointValue(3, total.data(), value.v_.data());
+        meshTest::expectNear(value, (*expected)[wholePoint], 1e-12);
+    }
+}
+
 TEST_P(Reconstructed, threadsReadAsOneDoes)
 {
     ::setenv("VESK_THREADS", "1", 1);
