@@ -4,6 +4,7 @@
 #include "vtkPV3Vesk.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <type_traits>
 
@@ -57,7 +58,8 @@ int Vesk::vtkPV3Vesk::addFields
 (
     vtkDataArraySelection* select,
     const List<IOobjectList>& objectLists,
-    const string& suffix
+    const string& suffix,
+    const string& prefix
 )
 {
     const word& className = typeNameOf<SetType>();
@@ -83,7 +85,7 @@ int Vesk::vtkPV3Vesk::addFields
         {
             Info<< "add region " << className << ":" << name << endl;
         }
-        select->AddArray((name + suffix).c_str());
+        select->AddArray((prefix + name + suffix).c_str());
     }
 
     return int(names.size());
@@ -95,10 +97,11 @@ int Vesk::vtkPV3Vesk::addFields
 (
     vtkDataArraySelection* select,
     const IOobjectList& objects,
-    const string& suffix
+    const string& suffix,
+    const string& prefix
 )
 {
-    return addFields<SetType>(select, List<IOobjectList>{objects}, suffix);
+    return addFields<SetType>(select, List<IOobjectList>{objects}, suffix, prefix);
 }
 
 
@@ -112,7 +115,7 @@ void Vesk::vtkPV3Vesk::updateInformationInternalMesh(vtkDataArraySelection* regi
     nMesh_ = int(dbPtr_->names(fvMesh::typeName).size());
 
     selectInfoVolume_ = regionSelection->GetNumberOfArrays();
-    regionSelection->AddArray("internalMesh");
+    regionSelection->AddArray((regionPrefix() + "internalMesh").c_str());
     selectInfoVolume_ += 1;
 }
 
@@ -192,8 +195,8 @@ void Vesk::vtkPV3Vesk::updateInformationPatches(vtkDataArraySelection* regionSel
             IOobject
             (
                 "boundary",
-                db.findInstance(polyMesh::meshSubDir, "boundary", IOobject::MUST_READ),
-                polyMesh::meshSubDir,
+                db.findInstance(meshDir(), "boundary", IOobject::MUST_READ),
+                meshDir(),
                 db,
                 IOobject::MUST_READ,
                 IOobject::NO_WRITE,
@@ -231,7 +234,10 @@ void Vesk::vtkPV3Vesk::updateInformationPatches(vtkDataArraySelection* regionSel
     {
         if (patch.nFaces != 0)
         {
-            nPatches += addRegion(regionSelection, patch.name + " - patch", patch.file);
+            nPatches += addRegion
+            (
+                regionSelection, regionPrefix() + patch.name + " - patch", patch.file
+            );
         }
     }
     selectInfoPatches_ += nPatches;
@@ -250,19 +256,20 @@ void Vesk::vtkPV3Vesk::updateInformationSets(vtkDataArraySelection* regionSelect
     for (const objectRegistry* db : catalogueDatabases())
     {
         const word instance =
-            db->time().findInstance(polyMesh::meshSubDir, "faces", IOobject::MUST_READ);
-        objects.emplace_back(*db, instance, polyMesh::meshSubDir/"sets");
+            db->time().findInstance(meshDir(), "faces", IOobject::MUST_READ);
+        objects.emplace_back(*db, instance, meshDir()/"sets");
     }
+    const string prefix = regionPrefix();
 
     selectInfoCellSets_ = regionSelection->GetNumberOfArrays();
-    selectInfoCellSets_ += addFields<cellSet>(regionSelection, objects, " - cellSet");
+    selectInfoCellSets_ += addFields<cellSet>(regionSelection, objects, " - cellSet", prefix);
     superCellSetCells_.setSize(selectInfoCellSets_.size());
 
     selectInfoFaceSets_ = regionSelection->GetNumberOfArrays();
-    selectInfoFaceSets_ += addFields<faceSet>(regionSelection, objects, " - faceSet");
+    selectInfoFaceSets_ += addFields<faceSet>(regionSelection, objects, " - faceSet", prefix);
 
     selectInfoPointSets_ = regionSelection->GetNumberOfArrays();
-    selectInfoPointSets_ += addFields<pointSet>(regionSelection, objects, " - pointSet");
+    selectInfoPointSets_ += addFields<pointSet>(regionSelection, objects, " - pointSet", prefix);
 }
 
 
@@ -296,7 +303,7 @@ void Vesk::vtkPV3Vesk::updateInformationZones(vtkDataArraySelection* regionSelec
         {
             const word instance = db->time().findInstance
             (
-                polyMesh::meshSubDir,
+                meshDir(),
                 category.fileName,
                 IOobject::READ_IF_PRESENT
             );
@@ -307,7 +314,7 @@ void Vesk::vtkPV3Vesk::updateInformationZones(vtkDataArraySelection* regionSelec
                 (
                     category.fileName,
                     instance,
-                    polyMesh::meshSubDir,
+                    meshDir(),
                     *db,
                     IOobject::READ_IF_PRESENT,
                     IOobject::NO_WRITE,
@@ -322,7 +329,8 @@ void Vesk::vtkPV3Vesk::updateInformationZones(vtkDataArraySelection* regionSelec
             const int nListedBefore = regionSelection->GetNumberOfArrays();
             for (label zonei = 0; zonei < zones.size(); ++zonei)
             {
-                const std::string name = zones[zonei].keyword() + category.suffix;
+                const std::string name =
+                    regionPrefix() + zones[zonei].keyword() + category.suffix;
                 const int listedAt = regionSelection->GetArrayIndex(name.c_str());
                 if (listedAt < 0 || listedAt >= nListedBefore || db == databases.front())
                 {
@@ -355,10 +363,11 @@ void Vesk::vtkPV3Vesk::updateSelectedRegions()
         const bool selected = regionSelection->GetArraySetting(regionId) != 0;
         if (selected)
         {
-            selectedRegions_.push_back
-            (
-                {regionId, getFirstWord(regionSelection->GetArrayName(regionId))}
-            );
+            // The entries of a named region start with its name and a slash, which no name of
+            // a patch, zone or set holds.
+            const char* text = regionSelection->GetArrayName(regionId);
+            const char* slash = std::strchr(text, '/');
+            selectedRegions_.push_back({regionId, getFirstWord(slash ? slash + 1 : text)});
         }
 
         if (debug)
@@ -382,7 +391,19 @@ void Vesk::vtkPV3Vesk::updateInformationFields(vtkDataArraySelection* select)
     const stringList enabledEntries = getSelectedArrayEntries(select);
     select->RemoveAllArrays();
 
-    const IOobjectList objects(*dbPtr_, dbPtr_->timeName());
+    // A field is listed once by name, whichever regions have it.
+    List<IOobjectList> objects;
+    if (defaultMesh_)
+    {
+        objects.emplace_back(*dbPtr_, dbPtr_->timeName());
+    }
+    for (const meshRegion& region : regions_)
+    {
+        if (region.endEntry > region.firstEntry)
+        {
+            objects.emplace_back(*dbPtr_, dbPtr_->timeName(), region.name);
+        }
+    }
 
     addFields<GeometricField<scalar, PatchField, GeoMesh>>(select, objects, "");
     addFields<GeometricField<vector, PatchField, GeoMesh>>(select, objects, "");
