@@ -7,6 +7,7 @@
 //   point field pointPos, which holds each point's own position.
 // DIR/badField: a 2x2x2 box with a good field p and a field T of the wrong length.
 // DIR/badBoundary: the same box with a boundary file cut off in the middle of an entry.
+// DIR/malformed: a good case and its spoilt copies, with their table (malformedCases.cpp).
 // DIR/parallel: a run on 4 processors in both forms (caseWriter::writeParallelRunCase); in
 //   DIR/parallelStart the whole case holds only its start (time 0), and in DIR/parallelBroken
 //   processor 1's field p at time 1 is cut short.
@@ -97,6 +98,8 @@ void writeParallelBroken(const std::string& dir)
 
 }  // namespace
 
+void writeMalformedCases(const std::string& dir);
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -108,6 +111,7 @@ int main(int argc, char** argv)
         writeMixed(dir + "/mixed");
         writeBadField(dir + "/badField");
         writeBadBoundary(dir + "/badBoundary");
+        writeMalformedCases(dir);
         writeParallel(dir + "/parallel", true);
         writeParallel(dir + "/parallelStart", false);
         writeParallelBroken(dir + "/parallelBroken");

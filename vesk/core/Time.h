@@ -2,6 +2,8 @@
 // The time database of a case: its time directories, the current time and the registry in which
 // meshes and fields register.
 
+#include <set>
+
 #include "IOobject.h"
 
 namespace Vesk
@@ -43,10 +45,18 @@ public:
     const word& system() const { return systemName_; }
 
     //- "constant" (value 0, when the directory exists) first, then the time directories by
-    //  ascending value (ties by name). Read from the disk on every call.
+    //  ascending value. Of directories with the same value ("0" and "-0", "1" and "1.") the
+    //  first by name is kept, with a warning, once, naming the others. Read from the disk on
+    //  every call.
     instantList times() const;
-    //- The same list for any case directory.
-    static instantList findTimes(const fileName& casePath, const word& constantName = "constant");
+    //- The same list for any case directory. A time directory of the value of another is left
+    //  out, with a warning the first time that warned does not hold its name yet (none without).
+    static instantList findTimes
+    (
+        const fileName& casePath,
+        const word& constantName = "constant",
+        std::set<word>* warned = nullptr
+    );
 
     //- Makes later reads happen at the instant.
     void setTime(const instant& t, label index);
@@ -74,6 +84,8 @@ private:
     word timeName_;
     scalar value_ = 0;
     label timeIndex_ = 0;
+    //- Time directories left out as duplicates, warned about already.
+    mutable std::set<word> duplicateTimes_;
 };
 
 } // namespace Vesk
