@@ -645,6 +645,13 @@ void CaseWriter::writeMesh(const Mesh& m, const std::string& instance)
             for (std::size_t i = 0; i < groups.size(); ++i) boundary << (i ? " " : "") << groups[i];
             boundary << ");\n";
         }
+        if (p.type == "processor") {
+            boundary << "        myProcNo        ";
+            boundary.labelText(p.myProcNo);
+            boundary << ";\n        neighbProcNo    ";
+            boundary.labelText(p.neighbProcNo);
+            boundary << ";\n";
+        }
         boundary << "        nFaces          ";
         boundary.labelText(p.size);
         boundary << ";\n        startFace       ";
@@ -755,6 +762,15 @@ void CaseWriter::writeCloudField(const std::string& time, const std::string& clo
     out << "\n";
     out.list(elementCount(values, nComp, name),
              [&](std::size_t i) { out.value(type, nComp, values.data() + i * nComp); });
+    out << "\n";
+    writeFile(relPath, out.take(), true);
+}
+
+void CaseWriter::writeLabelList(const std::string& relPath, const std::vector<int>& labels)
+{
+    Contents out = startFile(opt_.format, opt_, "labelList", relPath);
+    out << "\n";
+    out.labelList(labels);
     out << "\n";
     writeFile(relPath, out.take(), true);
 }

@@ -79,6 +79,7 @@ VESK_DECLARE_PATCH_TYPE(wedgePolyPatch)
 VESK_DECLARE_PATCH_TYPE(symmetryPolyPatch)
 VESK_DECLARE_PATCH_TYPE(cyclicPolyPatch)
 VESK_DECLARE_PATCH_TYPE(cyclicAMIPolyPatch)
+//- An interface to the part of the mesh that another processor holds.
 VESK_DECLARE_PATCH_TYPE(processorPolyPatch)
 
 #undef VESK_DECLARE_PATCH_TYPE
