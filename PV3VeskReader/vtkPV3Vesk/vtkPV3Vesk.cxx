@@ -92,7 +92,6 @@ Vesk::vtkPV3Vesk::vtkPV3Vesk
     }
 
     resetCounters();
-    cloudName_ = "";
 }
 
 

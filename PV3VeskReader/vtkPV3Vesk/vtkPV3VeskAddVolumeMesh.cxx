@@ -1,14 +1,17 @@
 // The volume builder: one VTK cell per cell of a primitive shape; every other cell is cut into
-// pyramids and tetrahedra around a point added at its centre.
+// pyramids and tetrahedra around a point added at its centre, or kept whole as a VTK polyhedron.
 
 #include "vtkPV3Vesk.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <iterator>
 #include <type_traits>
+#include <vector>
 
 #include "vtkPV3VeskCellShapes.h"
 #include "vtkPV3VeskPoints.h"
+#include "vtkPV3VeskReader.h"
 
 #include "vtkCellArray.h"
 #include "vtkIdTypeArray.h"
@@ -59,19 +62,41 @@ struct fanSize
     std::size_t nTets;
 };
 
-//- What a mesh becomes: VTK cells, their point ids and the added points, counted before anything
-//  is filled.
+//- The points of a cell's faces, each once, ascending.
+void cellPointLabels
+(
+    const labelList& cellFaces,
+    const faceList& faces,
+    std::vector<label>& pointLabels
+)
+{
+    pointLabels.clear();
+    for (const label facei : cellFaces)
+    {
+        for (const label pointi : faces[facei])
+        {
+            pointLabels.push_back(pointi);
+        }
+    }
+    std::sort(pointLabels.begin(), pointLabels.end());
+    pointLabels.erase(std::unique(pointLabels.begin(), pointLabels.end()), pointLabels.end());
+}
+
+//- What a mesh becomes: VTK cells, their point ids, the face streams of kept polyhedra and the
+//  added points, counted before anything is filled.
 struct volumeSizes
 {
     std::size_t nVtkCells = 0;
     std::size_t nIds = 0;
+    std::size_t nFaceIds = 0;
     label nAddPoints = 0;
 };
 
-volumeSizes countVolume(const fvMesh& mesh, const shapeLookup& shapes)
+volumeSizes countVolume(const fvMesh& mesh, const shapeLookup& shapes, bool keepPolyhedra)
 {
     const cellShapeList& cellShapes = mesh.cellShapes();
     const faceList& faces = mesh.faces();
+    std::vector<label> pointLabels;
     volumeSizes sizes;
     for (label celli = 0; celli < mesh.nCells(); ++celli)
     {
@@ -79,6 +104,18 @@ volumeSizes countVolume(const fvMesh& mesh, const shapeLookup& shapes)
         {
             ++sizes.nVtkCells;
             sizes.nIds += s->nIds;
+        }
+        else if (keepPolyhedra)
+        {
+            const labelList& cellFaces = mesh.cells()[celli];
+            cellPointLabels(cellFaces, faces, pointLabels);
+            ++sizes.nVtkCells;
+            sizes.nIds += pointLabels.size();
+            sizes.nFaceIds += 1 + cellFaces.size();
+            for (const label facei : cellFaces)
+            {
+                sizes.nFaceIds += faces[facei].size();
+            }
         }
         else
         {
@@ -107,8 +144,10 @@ public:
     {
         *type_++ = vtkType;
         *offset_++ = nextId_;
-        *superCells_++ = celli;
+        superCells_[nCells_++] = celli;
     }
+    //- The cells begun so far.
+    std::size_t nCells() const { return nCells_; }
     void addId(vtkIdType pointi) { ids_[nextId_++] = id(pointi); }
     void addIds(std::initializer_list<vtkIdType> pointIds)
     {
@@ -122,6 +161,7 @@ private:
     id* offset_;
     id* ids_;
     label* superCells_;
+    std::size_t nCells_ = 0;
     id nextId_ = 0;
 };
 
@@ -150,6 +190,37 @@ void addFan(cellWriter<id>& cells, const face& f, bool owned, label celli, vtkId
     }
 }
 
+//- The face stream of a cell kept whole: its face count, then per face its point count and
+//  points. A face points out of its owner; VTK wants every face of a polyhedron pointing out of
+//  it, so the faces of its neighbour go backwards. Returns the end of the stream.
+vtkIdType* addFaceStream(vtkIdType* stream, const fvMesh& mesh, label celli)
+{
+    const labelList& cellFaces = mesh.cells()[celli];
+    const faceList& faces = mesh.faces();
+    const labelList& owner = mesh.faceOwner();
+    *stream++ = vtkIdType(cellFaces.size());
+    for (const label facei : cellFaces)
+    {
+        const face f = faces[facei];
+        const std::size_t n = f.size();
+        const bool owned = owner[facei] == celli;
+        *stream++ = vtkIdType(n);
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            *stream++ = f[owned ? i : (n - i)%n];
+        }
+    }
+    return stream;
+}
+
+//- The face streams of kept polyhedra: per VTK cell where its stream starts, -1 for cells of a
+//  primitive shape, and the streams.
+struct polyhedronFaces
+{
+    vtkSmartPointer<vtkIdTypeArray> locations;
+    vtkSmartPointer<vtkIdTypeArray> streams;
+};
+
 //- Fills the cells, with their point ids stored as the values of arrays of type IdArray, and the
 //  added points at the centres of their cells.
 template<class IdArray>
@@ -157,10 +228,12 @@ void fillCells
 (
     const fvMesh& mesh,
     const shapeLookup& shapes,
+    bool keepPolyhedra,
     const volumeSizes& sizes,
     vtkPoints* points,
     vtkUnsignedCharArray* types,
     vtkCellArray* cells,
+    const polyhedronFaces& polyhedra,
     labelList& superCells,
     labelList* addPointCellLabels
 )
@@ -183,6 +256,8 @@ void fillCells
     // shapes takes to convert.
     const vectorField* centres = sizes.nAddPoints ? &mesh.C() : nullptr;
 
+    std::vector<label> pointLabels;
+    vtkIdType nextFaceId = 0;
     label addPointi = 0;
     for (label celli = 0; celli < mesh.nCells(); ++celli)
     {
@@ -194,6 +269,20 @@ void fillCells
             {
                 writer.addId(shape[s->order[i]]);
             }
+            continue;
+        }
+
+        if (keepPolyhedra)
+        {
+            polyhedra.locations->SetValue(vtkIdType(writer.nCells()), nextFaceId);
+            writer.beginCell(VTK_POLYHEDRON, celli);
+            cellPointLabels(mesh.cells()[celli], faces, pointLabels);
+            for (const label pointi : pointLabels)
+            {
+                writer.addId(pointi);
+            }
+            vtkIdType* const stream = polyhedra.streams->GetPointer(0);
+            nextFaceId = addFaceStream(stream + nextFaceId, mesh, celli) - stream;
             continue;
         }
 
@@ -231,8 +320,10 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
     }
 
     const shapeLookup shapes;
-    // Size everything once: VTK cells, their point ids and the added points.
-    const volumeSizes sizes = countVolume(mesh, shapes);
+    const bool keepPolyhedra = reader_->GetKeepPolyhedra();
+    // Size everything once: VTK cells, their point ids, the face streams of kept polyhedra and
+    // the added points.
+    const volumeSizes sizes = countVolume(mesh, shapes, keepPolyhedra);
     const label nPoints = mesh.nPoints();
 
     if (debug)
@@ -261,6 +352,16 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
     types->SetNumberOfValues(sizes.nVtkCells);
     auto cells = vtkSmartPointer<vtkCellArray>::New();
 
+    polyhedronFaces polyhedra;
+    if (sizes.nFaceIds)
+    {
+        polyhedra.locations = vtkSmartPointer<vtkIdTypeArray>::New();
+        polyhedra.locations->SetNumberOfValues(sizes.nVtkCells);
+        polyhedra.locations->FillValue(-1);
+        polyhedra.streams = vtkSmartPointer<vtkIdTypeArray>::New();
+        polyhedra.streams->SetNumberOfValues(sizes.nFaceIds);
+    }
+
     // VTK keeps cells stored with 32-bit ids as they are, in half the memory of 64-bit ones;
     // those are only needed for ids beyond the 32-bit range.
     const std::size_t maxId32 = VTK_TYPE_INT32_MAX;
@@ -268,17 +369,26 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
     {
         fillCells<vtkTypeInt32Array>
         (
-            mesh, shapes, sizes, points, types, cells, superCells, addPointCellLabels
+            mesh, shapes, keepPolyhedra, sizes, points, types, cells, polyhedra, superCells,
+            addPointCellLabels
         );
     }
     else
     {
         fillCells<vtkIdTypeArray>
         (
-            mesh, shapes, sizes, points, types, cells, superCells, addPointCellLabels
+            mesh, shapes, keepPolyhedra, sizes, points, types, cells, polyhedra, superCells,
+            addPointCellLabels
         );
     }
 
     vtkmesh->SetPoints(points);
-    vtkmesh->SetCells(types, cells);
+    if (polyhedra.streams)
+    {
+        vtkmesh->SetCells(types, cells, polyhedra.locations, polyhedra.streams);
+    }
+    else
+    {
+        vtkmesh->SetCells(types, cells);
+    }
 }
