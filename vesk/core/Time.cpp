@@ -27,7 +27,7 @@ const word Time::controlDictName = "controlDict";
 
 Time::Time
 (
-    const word& controlDictName,
+    const word& dictName,
     const fileName& rootPath,
     const fileName& caseName,
     const word& systemName,
@@ -41,7 +41,7 @@ Time::Time
     constantName_(constantName),
     timeName_(constantName)
 {
-    const fileName dictFile = path()/systemName_/controlDictName;
+    const fileName dictFile = path()/systemName_/dictName;
     Istream is(dictFile);
     if (is.peek().isWord("VeskFile"))
     {

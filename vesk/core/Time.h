@@ -27,7 +27,7 @@ public:
     //- Reads system/controlDict (must exist) and starts at the time its startFrom selects.
     Time
     (
-        const word& controlDictName,
+        const word& dictName,
         const fileName& rootPath,
         const fileName& caseName,
         const word& systemName = "system",
