@@ -6,10 +6,10 @@
 #include "caseWriter.h"
 #include "fvMesh.h"
 #include "Time.h"
+#include "scratchDir.h"
 #include "vtkPV3VeskCellShapes.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <vtkCell.h>
 #include <vtkCellData.h>
@@ -22,13 +22,11 @@
 #include <vtkUnstructuredGrid.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <random>
 
 namespace {
 
-namespace fs = std::filesystem;
 using caseWriter::Face;
 using caseWriter::Point;
 using Vesk::label;
@@ -105,19 +103,13 @@ class CellOrientationTest : public ::testing::TestWithParam<std::tuple<std::size
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("veskVtkTests-" + std::to_string(getpid()));
-        caseWriter::CaseWriter(dir_.string()).writeControlDict();
-        time_ = std::make_unique<Vesk::Time>(Vesk::Time::controlDictName, dir_.parent_path().string(),
-                                             dir_.filename().string());
+        caseWriter::CaseWriter(dir_.dir()).writeControlDict();
+        time_ = std::make_unique<Vesk::Time>(Vesk::Time::controlDictName, dir_.parent(), dir_.name());
     }
 
-    void TearDown() override
-    {
-        time_.reset();
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { time_.reset(); }
 
-    fs::path dir_;
+    testSupport::scratchDir dir_;
     std::unique_ptr<Vesk::Time> time_;
 };
 
