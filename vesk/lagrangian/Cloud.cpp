@@ -74,11 +74,11 @@ Cloud<ParticleType>::Cloud(const polyMesh& mesh, const word& cloudName, bool che
             found = true;
             for (const ParticleType& parcel : Cloud(*p.mesh, cloudName, checkClass))
             {
-                const label cell = parcel.cell();
+                const label celli = parcel.cell();
                 this->emplace_back
                 (
                     parcel.position(),
-                    cell >= 0 && cell < label(p.cellMap.size()) ? p.cellMap[cell] : -1
+                    celli >= 0 && celli < label(p.cellMap.size()) ? p.cellMap[celli] : -1
                 );
             }
         }
