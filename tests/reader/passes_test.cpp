@@ -500,7 +500,7 @@ class UnopenableCases : public testing::TestWithParam<UnopenableCase> {};
 TEST_P(UnopenableCases, areReportedOnceAndACorrectedFileNameRecovers)
 {
     const UnopenableCase& c = GetParam();
-    TempDir good("unopenableGood");
+    TempDir good(std::string("unopenableGood_") + c.name);
     TempDir bad(std::string("unopenable_") + c.name);
     writeBoxCase(good.str(), {"0"});
     c.make(bad / "case");
