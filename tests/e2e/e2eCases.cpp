@@ -10,6 +10,7 @@
 // DIR/regions: no top-level mesh; the fluid region "fluid" (2x2x2 hexahedra) and the solid region
 //   "solid" (1x1x2), each with a field T whose values name their cell (100 c in fluid, 200 + c in
 //   solid).
+// DIR/malformed: a good case and its spoilt copies, with their table (malformedCases.cpp).
 #include "caseWriter.h"
 
 #include <cstdio>
@@ -105,6 +106,8 @@ void writeRegions(const std::string& dir)
 
 }  // namespace
 
+void writeMalformedCases(const std::string& dir);
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -117,6 +120,7 @@ int main(int argc, char** argv)
         writeBadField(dir + "/badField");
         writeBadBoundary(dir + "/badBoundary");
         writeRegions(dir + "/regions");
+        writeMalformedCases(dir);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "e2eCases: %s\n", e.what());
         return 1;

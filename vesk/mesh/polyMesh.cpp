@@ -41,7 +41,8 @@ Istream openMeshFile
     const word& instance,
     const word& name,
     std::initializer_list<const char*> classes,
-    word& headerClass
+    word& headerClass,
+    std::size_t maxTextBytes = 0
 )
 {
     const IOobject io
@@ -49,18 +50,17 @@ Istream openMeshFile
         name, instance, polyMesh::meshSubDir, mesh,
         IOobject::MUST_READ, IOobject::NO_WRITE, false
     );
-    Istream is(io.objectPath());
+    Istream is(io.objectPath(), maxTextBytes);
     headerClass = readHeader(is).get<word>("class");
     if (std::find(classes.begin(), classes.end(), headerClass) == classes.end())
     {
-        is.fatal("unexpected class " + headerClass + " in a mesh " + name + " file");
+        is.fatal("unexpected class " + quotedText(headerClass) + " in a mesh " + name + " file");
     }
     return is;
 }
 
-//- Every face has at least 3 points, all of them points of the mesh. Checked on the compact
-//  form, which is faster than face by face.
-void checkFaces(const faceList& faces, label nPoints, const fileName& file)
+//- Every face has at least 3 points, and the offsets of the compact form agree with its labels.
+void checkFaceOffsets(const faceList& faces, const fileName& file)
 {
     const labelList& offsets = faces.offsets();
     const labelList& labels = faces.labels();
@@ -93,6 +93,14 @@ void checkFaces(const faceList& faces, label nPoints, const fileName& file)
           + std::to_string(labels.size()) + " point labels"
         );
     }
+}
+
+//- Every point of a face is a point of the mesh. Checked on the compact form, which is faster
+//  than face by face.
+void checkFacePoints(const faceList& faces, label nPoints, const fileName& file)
+{
+    const labelList& offsets = faces.offsets();
+    const labelList& labels = faces.labels();
     const auto bad = std::find_if
     (
         labels.begin(), labels.end(), [&](label p) { return outOfRange(p, nPoints); }
@@ -110,9 +118,14 @@ void checkFaces(const faceList& faces, label nPoints, const fileName& file)
     }
 }
 
-//- The faces of a faces file, checked against the number of points. Either form is read into
-//  the compact one, which the faces keep.
-faceList readFaces(Istream& is, const word& headerClass, label nPoints)
+void checkFaces(const faceList& faces, label nPoints, const fileName& file)
+{
+    checkFaceOffsets(faces, file);
+    checkFacePoints(faces, nPoints, file);
+}
+
+//- The faces of a faces file. Either form is read into the compact one, which the faces keep.
+faceList readFaces(Istream& is, const word& headerClass)
 {
     labelList offsets;
     labelList labels;
@@ -126,9 +139,7 @@ faceList readFaces(Istream& is, const word& headerClass, label nPoints)
     {
         readCompactLists(is, offsets, labels);
     }
-    faceList faces(std::move(offsets), std::move(labels));
-    checkFaces(faces, nPoints, is.name());
-    return faces;
+    return faceList(std::move(offsets), std::move(labels));
 }
 
 //- The largest cell label; negative labels are errors.
@@ -167,7 +178,7 @@ void checkPatches
             meshError
             (
                 file,
-                "patch " + p.name + " starts at face " + std::to_string(p.start)
+                "patch " + quotedText(p.name) + " starts at face " + std::to_string(p.start)
               + ", but the boundary faces continue at face " + std::to_string(next)
             );
         }
@@ -176,7 +187,7 @@ void checkPatches
             meshError
             (
                 file,
-                "patch " + p.name + " has " + std::to_string(p.size) + " faces, but "
+                "patch " + quotedText(p.name) + " has " + std::to_string(p.size) + " faces, but "
               + std::to_string(nFaces - next) + " boundary faces are left"
             );
         }
@@ -193,13 +204,57 @@ void checkPatches
     }
 }
 
+//- The cells of a mesh read from files are closed: every cell has four faces at least (one
+//  with fewer has no shape nor volume), and no face has its owner on both sides. Meshes built
+//  in memory may hold parts of cells.
+void checkCells
+(
+    const labelList& owner,
+    const labelList& neighbour,
+    label nCells,
+    const fileName& ownerFile,
+    const fileName& neighbourFile
+)
+{
+    for (std::size_t facei = 0; facei < neighbour.size(); ++facei)
+    {
+        if (owner[facei] == neighbour[facei])
+        {
+            meshError
+            (
+                neighbourFile,
+                "face " + std::to_string(facei) + " has the cell " + std::to_string(owner[facei])
+              + " on both sides"
+            );
+        }
+    }
+
+    std::vector<unsigned char> nCellFaces(nCells, 0);
+    const auto count = [&](label c) { if (nCellFaces[c] < 4) ++nCellFaces[c]; };
+    for (const label c : owner) count(c);
+    for (const label c : neighbour) count(c);
+    const auto open = std::find_if
+    (
+        nCellFaces.begin(), nCellFaces.end(), [](unsigned char n) { return n < 4; }
+    );
+    if (open != nCellFaces.end())
+    {
+        meshError
+        (
+            ownerFile,
+            "cell " + std::to_string(open - nCellFaces.begin()) + " has "
+          + std::to_string(*open) + " faces; a cell needs at least 4"
+        );
+    }
+}
+
 //- A list entry, with or without its type word: "key List<label> 3(0 1 2);".
 template<class T>
-List<T> readListEntry(const dictionary& dict, const word& key)
+List<T> readListEntry(const dictionary& dict, const word& key, std::size_t maxSize)
 {
     Istream is = dict.lookup(key);
     if (is.peek().isWord()) is.read();
-    return readList<T>(is);
+    return readList<T>(is, maxSize);
 }
 
 //- Reads a zone file when an instance holds it.
@@ -231,7 +286,8 @@ void readZoneFile
     for (const entry& e : entries)
     {
         const dictionary& dict = e.dict();
-        labelList labels = readListEntry<label>(dict, labelsKey);
+        // A zone lists each element of the mesh once at most.
+        labelList labels = readListEntry<label>(dict, labelsKey, std::size_t(nLabels));
         for (const label l : labels)
         {
             if (outOfRange(l, nLabels))
@@ -239,7 +295,7 @@ void readZoneFile
                 fatalIOError
                 (
                     "polyMesh::polyMesh", is.name(), e.line_,
-                    "zone " + e.keyword() + " holds the label " + std::to_string(l)
+                    "zone " + quotedText(e.keyword()) + " holds the label " + std::to_string(l)
                   + ", outside 0.." + std::to_string(nLabels - 1)
                 );
             }
@@ -247,13 +303,13 @@ void readZoneFile
         const label index = label(zones.size());
         if constexpr (std::is_same_v<ZoneType, faceZone>)
         {
-            boolList flipMap = readListEntry<bool>(dict, "flipMap");
+            boolList flipMap = readListEntry<bool>(dict, "flipMap", labels.size());
             if (flipMap.size() != labels.size())
             {
                 fatalIOError
                 (
                     "polyMesh::polyMesh", is.name(), e.line_,
-                    "zone " + e.keyword() + " has " + std::to_string(labels.size())
+                    "zone " + quotedText(e.keyword()) + " has " + std::to_string(labels.size())
                   + " faces but " + std::to_string(flipMap.size()) + " flipMap entries"
                 );
             }
@@ -280,6 +336,7 @@ polyMesh::polyMesh(const IOobject& io)
     sourceFiles files;
     const List<patchInfo> patches = readMesh(files);
     setAddressing(patches, files);
+    checkCells(owner_, neighbour_, nCells_, files.owner, files.neighbour);
     readZones();
 }
 
@@ -330,29 +387,44 @@ List<polyMesh::patchInfo> polyMesh::readMesh(sourceFiles& files)
     };
     word headerClass;
 
-    pointsInstance_ = instanceOf("points");
-    {
-        Istream is = openMeshFile(*this, pointsInstance_, "points", {"vectorField"}, headerClass);
-        points_ = readList<vector>(is);
-    }
-
+    // Every other mesh file is bounded by the faces: owner and neighbour have a label per face
+    // at most, and points past those the faces use could only be unused ones.
     facesInstance_ = instanceOf("faces");
+    fileName facesFile;
     {
         Istream is = openMeshFile
         (
             *this, facesInstance_, "faces", {"faceList", "faceCompactList"}, headerClass
         );
-        faces_ = readFaces(is, headerClass, nPoints());
+        facesFile = is.name();
+        faces_ = readFaces(is, headerClass);
+        checkFaceOffsets(faces_, facesFile);
     }
 
+    const std::size_t nFaces = faces_.size();
     const auto readLabels = [&](const word& name, fileName& file)
     {
-        Istream is = openMeshFile(*this, instanceOf(name), name, {"labelList"}, headerClass);
+        Istream is = openMeshFile
+        (
+            *this, instanceOf(name), name, {"labelList"}, headerClass, textBytesFor(nFaces)
+        );
         file = is.name();
-        return readList<label>(is);
+        return readList<label>(is, nFaces, name + "s for " + std::to_string(nFaces) + " faces");
     };
     owner_ = readLabels("owner", files.owner);
     neighbour_ = readLabels("neighbour", files.neighbour);
+
+    pointsInstance_ = instanceOf("points");
+    {
+        const std::size_t maxPoints = faces_.labels().size();
+        Istream is = openMeshFile
+        (
+            *this, pointsInstance_, "points", {"vectorField"}, headerClass,
+            textBytesFor(3*maxPoints)
+        );
+        points_ = readList<vector>(is, maxPoints);
+    }
+    checkFacePoints(faces_, nPoints(), facesFile);
 
     Istream is = openMeshFile
     (
