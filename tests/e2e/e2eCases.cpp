@@ -11,6 +11,9 @@
 //   "solid" (1x1x2), each with a field T whose values name their cell (100 c in fluid, 200 + c in
 //   solid).
 // DIR/malformed: a good case and its spoilt copies, with their table (malformedCases.cpp).
+// DIR/parallel: a run on 4 processors in both forms (caseWriter::writeParallelRunCase); in
+//   DIR/parallelStart the whole case holds only its start (time 0), and in DIR/parallelBroken
+//   processor 1's field p at time 1 is cut short.
 #include "caseWriter.h"
 
 #include <cstdio>
@@ -104,6 +107,18 @@ void writeRegions(const std::string& dir)
     solidWriter.writeField("0", {"volScalarField", "T", 1, false, {200, 201}, zeroGradientOn(solid.patches)});
 }
 
+void writeParallel(const std::string& dir, bool wholeTimes)
+{
+    writeParallelRunCase(dir, 4, 6, 4, 3, wholeTimes);
+    std::ofstream(dir + "/case.vesk");
+}
+
+void writeParallelBroken(const std::string& dir)
+{
+    writeParallel(dir, true);
+    CaseWriter(dir + "/processor1").writeRaw("1/p", "volScalarField", "internalField nonuniform List<scalar> 3(1 2");
+}
+
 }  // namespace
 
 void writeMalformedCases(const std::string& dir);
@@ -121,6 +136,9 @@ int main(int argc, char** argv)
         writeBadBoundary(dir + "/badBoundary");
         writeRegions(dir + "/regions");
         writeMalformedCases(dir);
+        writeParallel(dir + "/parallel", true);
+        writeParallel(dir + "/parallelStart", false);
+        writeParallelBroken(dir + "/parallelBroken");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "e2eCases: %s\n", e.what());
         return 1;

@@ -34,7 +34,11 @@ volPointInterpolation::volPointInterpolation(const fvMesh& mesh, const pointMesh
         for (label patchi = 0; patchi < patches.size(); ++patchi)
         {
             const polyPatch& patch = patches[patchi];
-            if (patch.type() == emptyPolyPatch::typeName)
+            if
+            (
+                patch.type() == emptyPolyPatch::typeName
+             || patch.type() == processorPolyPatch::typeName
+            )
             {
                 continue;
             }
@@ -91,6 +95,46 @@ volPointInterpolation::volPointInterpolation(const fvMesh& mesh, const pointMesh
         }
     }
 
+    // A shared point keeps both kinds of sources: whether it is a boundary point depends on
+    // the faces of every block that holds it.
+    if (const reconstructedMesh* merged = reconstructedMesh::of(mesh))
+    {
+        sharedPoints_ = merged->sharedPoints();
+    }
+    sharedOffsets_.assign(sharedPoints_.size() + 1, 0);
+    for (std::size_t s = 0; s < sharedPoints_.size(); ++s)
+    {
+        const label pointi = sharedPoints_[s];
+        sharedOffsets_[s + 1] =
+            sharedOffsets_[s] + nBoundaryFaces[pointi] + label(pointCells[pointi].size());
+    }
+    sharedSources_.resize(sharedOffsets_.back());
+    sharedWeights_.resize(sharedOffsets_.back());
+    labelList nextShared(sharedOffsets_.begin(), sharedOffsets_.end() - 1);
+    labelList sharedIndex(nPoints, -1);
+    for (std::size_t s = 0; s < sharedPoints_.size(); ++s) sharedIndex[sharedPoints_[s]] = label(s);
+    forEachBoundaryFacePoint
+    (
+        [&](label pointi, label facei)
+        {
+            const label s = sharedIndex[pointi];
+            if (s < 0) return;
+            const label k = nextShared[s]++;
+            sharedSources_[k] = nCells + facei - nInternalFaces;
+            sharedWeights_[k] = inverseDistance(points[pointi], faceCentres[facei]);
+        }
+    );
+    for (std::size_t s = 0; s < sharedPoints_.size(); ++s)
+    {
+        const label pointi = sharedPoints_[s];
+        for (const label celli : pointCells[pointi])
+        {
+            const label k = nextShared[s]++;
+            sharedSources_[k] = celli;
+            sharedWeights_[k] = inverseDistance(points[pointi], cellCentres[celli]);
+        }
+    }
+
     for (label pointi = 0; pointi < nPoints; ++pointi)
     {
         scalar sum = 0;
@@ -102,6 +146,18 @@ volPointInterpolation::volPointInterpolation(const fvMesh& mesh, const pointMesh
         {
             weights_[k] /= sum;
         }
+    }
+}
+
+
+void volPointInterpolation::sharedPointValue(label nComponents, const scalar* sums, scalar* value)
+{
+    const bool boundary = sums[0] > 0;
+    const scalar weight = sums[boundary ? 1 : 2];
+    const scalar* valueSums = sums + 3 + (boundary ? 0 : nComponents);
+    for (label c = 0; c < nComponents; ++c)
+    {
+        value[c] = weight != 0 ? valueSums[c]/weight : 0;
     }
 }
 

@@ -6,6 +6,11 @@
 // inverse-distance-weighted mean of the boundary face values of those patches around it (weights
 // 1/|point − face centre|). Empty patches do not count. The weights are computed once, in the
 // constructor.
+//
+// On the merged mesh of a block of a decomposed case, processor patches are no boundary: their
+// points (shared with other blocks) get the weighted means of this block's cells and faces only,
+// and their partial sums, which summed over every block that shares the point give the whole
+// case's value.
 
 #include "GeometricField.h"
 
@@ -20,6 +25,19 @@ public:
     template<class Type>
     std::unique_ptr<pointFieldOf<Type>> interpolate(const volField<Type>& vf) const;
 
+    //- The mesh's points shared with other blocks (reconstructedMesh::sharedPoints), ascending.
+    const labelList& sharedPoints() const { return sharedPoints_; }
+
+    //- The entries of one shared point's partial sums for a value of nComponents.
+    static label sumWidth(label nComponents) { return 3 + 2*nComponents; }
+    //- Per shared point, sumWidth entries: this block's count of boundary faces at the point,
+    //  the sums of its boundary-face and cell weights, then the weighted sums of boundary-face
+    //  and of cell values, component by component.
+    template<class Type>
+    List<scalar> sharedPointSums(const volField<Type>& vf) const;
+    //- The value at a shared point from its sums over every block that holds it.
+    static void sharedPointValue(label nComponents, const scalar* sums, scalar* value);
+
 private:
     const fvMesh& mesh_;
     const pointMesh& pMesh_;
@@ -27,6 +45,12 @@ private:
     labelList offsets_;
     labelList sources_;          // cell label, or nCells + boundary face index
     List<scalar> weights_;
+
+    //- The sources of the shared points, by shared point, CSR layout, weights not normalised.
+    labelList sharedPoints_;
+    labelList sharedOffsets_;
+    labelList sharedSources_;
+    List<scalar> sharedWeights_;
 };
 
 //- The plain mean of a point field over the distinct points of a cell.
