@@ -400,6 +400,9 @@ struct caseFigures
 caseFigures run(benchCase& c, int nRuns)
 {
     writeCase(c);
+    // A user's files were written well before they are opened; the reader does not trust files
+    // that changed a moment ago.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     writeVtm(c);
 
     std::vector<std::array<passFigures, nPasses>> readerRuns;

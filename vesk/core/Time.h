@@ -3,6 +3,7 @@
 // meshes and fields register.
 
 #include "IOobject.h"
+#include "fileCache.h"
 
 namespace Vesk
 {
@@ -61,6 +62,10 @@ public:
         IOobject::readOption r = IOobject::MUST_READ
     ) const;
 
+    //- What was read from the case's files and derived from them, kept while the files stay
+    //  unchanged: meshes made again of the same files share it instead of reading it again.
+    fileCache& cache() const { return cache_; }
+
 private:
     fileName rootPath_;
     fileName caseName_;
@@ -69,6 +74,7 @@ private:
     word timeName_;
     scalar value_ = 0;
     label timeIndex_ = 0;
+    mutable fileCache cache_;
 };
 
 } // namespace Vesk

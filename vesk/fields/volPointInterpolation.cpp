@@ -17,10 +17,10 @@ scalar inverseDistance(const point& a, const point& b)
 } // namespace
 
 
-volPointInterpolation::volPointInterpolation(const fvMesh& mesh, const pointMesh& pMesh)
-:
-    mesh_(mesh),
-    pMesh_(pMesh)
+namespace
+{
+
+volPointInterpolation::weights calcWeights(const fvMesh& mesh)
 {
     const label nPoints = mesh.nPoints();
     const label nCells = mesh.nCells();
@@ -40,9 +40,11 @@ volPointInterpolation::volPointInterpolation(const fvMesh& mesh, const pointMesh
             }
             for (label facei = patch.start(); facei < patch.start() + patch.size(); ++facei)
             {
-                for (const label pointi : faces[facei])
+                const face f = faces[facei];
+                const point centre = f.centre(points);
+                for (const label pointi : f)
                 {
-                    visit(pointi, facei);
+                    visit(pointi, facei, centre);
                 }
             }
         }
@@ -51,28 +53,42 @@ volPointInterpolation::volPointInterpolation(const fvMesh& mesh, const pointMesh
     // A point on a non-empty patch takes its sources from the boundary alone, any other point
     // from the cells around it.
     labelList nBoundaryFaces(nPoints, 0);
-    forEachBoundaryFacePoint([&](label pointi, label) { ++nBoundaryFaces[pointi]; });
+    for (label patchi = 0; patchi < patches.size(); ++patchi)
+    {
+        const polyPatch& patch = patches[patchi];
+        if (patch.type() == emptyPolyPatch::typeName)
+        {
+            continue;
+        }
+        for (label facei = patch.start(); facei < patch.start() + patch.size(); ++facei)
+        {
+            for (const label pointi : faces[facei])
+            {
+                ++nBoundaryFaces[pointi];
+            }
+        }
+    }
 
+    volPointInterpolation::weights w;
     const labelListList& pointCells = mesh.pointCells();
-    offsets_.assign(nPoints + 1, 0);
+    w.offsets.assign(nPoints + 1, 0);
     for (label pointi = 0; pointi < nPoints; ++pointi)
     {
         const label nSources =
             nBoundaryFaces[pointi] ? nBoundaryFaces[pointi] : label(pointCells[pointi].size());
-        offsets_[pointi + 1] = offsets_[pointi] + nSources;
+        w.offsets[pointi + 1] = w.offsets[pointi] + nSources;
     }
-    sources_.resize(offsets_.back());
-    weights_.resize(offsets_.back());
+    w.sources.resize(w.offsets.back());
+    w.weights.resize(w.offsets.back());
 
-    labelList next(offsets_.begin(), offsets_.end() - 1);
-    const vectorField& faceCentres = mesh.faceCentres();
+    labelList next(w.offsets.begin(), w.offsets.end() - 1);
     forEachBoundaryFacePoint
     (
-        [&](label pointi, label facei)
+        [&](label pointi, label facei, const point& centre)
         {
             const label k = next[pointi]++;
-            sources_[k] = nCells + facei - nInternalFaces;
-            weights_[k] = inverseDistance(points[pointi], faceCentres[facei]);
+            w.sources[k] = nCells + facei - nInternalFaces;
+            w.weights[k] = inverseDistance(points[pointi], centre);
         }
     );
 
@@ -86,23 +102,34 @@ volPointInterpolation::volPointInterpolation(const fvMesh& mesh, const pointMesh
         for (const label celli : pointCells[pointi])
         {
             const label k = next[pointi]++;
-            sources_[k] = celli;
-            weights_[k] = inverseDistance(points[pointi], cellCentres[celli]);
+            w.sources[k] = celli;
+            w.weights[k] = inverseDistance(points[pointi], cellCentres[celli]);
         }
     }
 
     for (label pointi = 0; pointi < nPoints; ++pointi)
     {
         scalar sum = 0;
-        for (label k = offsets_[pointi]; k < offsets_[pointi + 1]; ++k)
+        for (label k = w.offsets[pointi]; k < w.offsets[pointi + 1]; ++k)
         {
-            sum += weights_[k];
+            sum += w.weights[k];
         }
-        for (label k = offsets_[pointi]; k < offsets_[pointi + 1]; ++k)
+        for (label k = w.offsets[pointi]; k < w.offsets[pointi + 1]; ++k)
         {
-            weights_[k] /= sum;
+            w.weights[k] /= sum;
         }
     }
+    return w;
 }
+
+} // namespace
+
+
+volPointInterpolation::volPointInterpolation(const fvMesh& mesh, const pointMesh& pMesh)
+:
+    mesh_(mesh),
+    pMesh_(pMesh),
+    weights_(mesh.geometryDerived<weights>("volPointInterpolation", [&] { return calcWeights(mesh); }))
+{}
 
 } // namespace Vesk

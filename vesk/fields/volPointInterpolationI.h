@@ -50,14 +50,17 @@ std::unique_ptr<pointFieldOf<Type>> volPointInterpolation::interpolate
     const label nCells = mesh_.nCells();
     const Field<Type> boundaryValues = interpolationDetail::boundaryFaceValues(vf);
 
-    Field<Type> values(offsets_.size() - 1);
+    const labelList& offsets = weights_->offsets;
+    const labelList& sources = weights_->sources;
+    const List<scalar>& weights = weights_->weights;
+    Field<Type> values(offsets.size() - 1);
     for (std::size_t pointi = 0; pointi < values.size(); ++pointi)
     {
         Type sum = Type();
-        for (label k = offsets_[pointi]; k < offsets_[pointi + 1]; ++k)
+        for (label k = offsets[pointi]; k < offsets[pointi + 1]; ++k)
         {
-            const label source = sources_[k];
-            sum += weights_[k]*(source < nCells ? vf[source] : boundaryValues[source - nCells]);
+            const label source = sources[k];
+            sum += weights[k]*(source < nCells ? vf[source] : boundaryValues[source - nCells]);
         }
         values[pointi] = sum;
     }
