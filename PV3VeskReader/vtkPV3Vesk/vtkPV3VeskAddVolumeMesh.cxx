@@ -36,21 +36,20 @@ struct fanSize
     std::size_t nTets;
 };
 
-} // namespace
-
-
-void Vesk::vtkPV3Vesk::addVolumeMesh
-(
-    const fvMesh& mesh,
-    vtkUnstructuredGrid* vtkmesh,
-    labelList& superCells,
-    labelList* addPointCellLabels
-)
+//- The VTK cells of a mesh, which depend on its topology alone: kept for the mesh's files and
+//  handed to every grid of them.
+struct volumeCells
 {
-    if (debug)
-    {
-        Info<< "entered add volume mesh" << endl;
-    }
+    vtkSmartPointer<vtkUnsignedCharArray> types;
+    vtkSmartPointer<vtkCellArray> cells;
+    Vesk::labelList superCells;
+    //- The polyhedral cells, whose centres are the added points.
+    Vesk::labelList addPointCellLabels;
+};
+
+volumeCells makeVolumeCells(const Vesk::fvMesh& mesh)
+{
+    using namespace Vesk;
 
     // Hexahedra first: they are the common case.
     const vtkShape shapes[] =
@@ -76,19 +75,10 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
         return nullptr;
     };
 
-    if (debug)
-    {
-        Info<< "building cell-shapes" << endl;
-    }
     const cellShapeList& cellShapes = mesh.cellShapes();
     const faceList& faces = mesh.faces();
     const label nCells = mesh.nCells();
     const label nPoints = mesh.nPoints();
-
-    if (debug)
-    {
-        Info<< "scanning" << endl;
-    }
 
     // Size everything once: VTK cells, their point ids and the added points.
     std::size_t nVtkCells = 0;
@@ -112,47 +102,15 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
             ++nAddPoints;
         }
     }
-    const label nAddCells = label(nVtkCells) - nCells;
 
-    if (debug)
-    {
-        Info<< "mesh.nCells()  = " << nCells << '\n'
-            << "mesh.nPoints() = " << nPoints << '\n'
-            << "nAddCells      = " << nAddCells << '\n'
-            << "nAddPoints     = " << nAddPoints << endl;
-    }
-
-    superCells.setSize(nVtkCells);
-    if (addPointCellLabels)
-    {
-        addPointCellLabels->setSize(nAddPoints);
-    }
-
-    if (debug)
-    {
-        Info<< "converting points" << endl;
-    }
-    const pointField& meshPoints = mesh.points();
-    vtkSmartPointer<vtkPoints> points = makePoints
-    (
-        nPoints,
-        [&meshPoints](label i) -> const point& { return meshPoints[i]; },
-        nAddPoints
-    );
-
-    if (debug)
-    {
-        Info<< "converting cells" << endl;
-    }
-
-    auto types = vtkSmartPointer<vtkUnsignedCharArray>::New();
-    types->SetNumberOfValues(nVtkCells);
-    auto cells = vtkSmartPointer<vtkCellArray>::New();
+    volumeCells v;
+    v.superCells.setSize(nVtkCells);
+    v.addPointCellLabels.setSize(nAddPoints);
+    v.types = vtkSmartPointer<vtkUnsignedCharArray>::New();
+    v.types->SetNumberOfValues(nVtkCells);
+    v.cells = vtkSmartPointer<vtkCellArray>::New();
 
     const labelList& owner = mesh.faceOwner();
-    // Only the added points need the cell centres, which cost more than a mesh of primitive
-    // shapes takes to convert.
-    const vectorField* centres = nAddPoints ? &mesh.C() : nullptr;
 
     // Fills the cells with their point ids stored as the values of the given arrays.
     const auto fillCells = [&](auto offsets, auto connectivity)
@@ -161,7 +119,7 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
         offsets->SetNumberOfValues(nVtkCells + 1);
         connectivity->SetNumberOfValues(nIds);
 
-        unsigned char* type = types->GetPointer(0);
+        unsigned char* type = v.types->GetPointer(0);
         id* offset = offsets->GetPointer(0);
         id* ids = connectivity->GetPointer(0);
         id nextId = 0;
@@ -171,7 +129,7 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
         {
             *type++ = vtkType;
             *offset++ = nextId;
-            superCells[vtkCelli++] = celli;
+            v.superCells[vtkCelli++] = celli;
         };
         auto addIds = [&](std::initializer_list<vtkIdType> cellIds)
         {
@@ -197,12 +155,7 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
             }
 
             const vtkIdType apex = vtkIdType(nPoints) + addPointi;
-            const point& c = (*centres)[celli];
-            points->SetPoint(apex, c.x(), c.y(), c.z());
-            if (addPointCellLabels)
-            {
-                (*addPointCellLabels)[addPointi] = celli;
-            }
+            v.addPointCellLabels[addPointi] = celli;
 
             // The fan from point 0 cuts each face into quads of consecutive points and, for an
             // odd point count, one last triangle. A face points out of its owner, so on faces the
@@ -233,7 +186,7 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
             ++addPointi;
         }
         *offset = nextId;
-        cells->SetData(offsets.Get(), connectivity.Get());
+        v.cells->SetData(offsets.Get(), connectivity.Get());
     };
 
     // VTK keeps cells stored with 32-bit ids as they are, in half the memory of 64-bit ones;
@@ -250,7 +203,82 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
     {
         fillCells(vtkSmartPointer<vtkIdTypeArray>::New(), vtkSmartPointer<vtkIdTypeArray>::New());
     }
+    return v;
+}
 
-    vtkmesh->SetPoints(points);
-    vtkmesh->SetCells(types, cells);
+} // namespace
+
+
+void Vesk::vtkPV3Vesk::addVolumeMesh
+(
+    const fvMesh& mesh,
+    vtkUnstructuredGrid* vtkmesh,
+    labelList& superCells,
+    labelList* addPointCellLabels
+)
+{
+    if (debug)
+    {
+        Info<< "entered add volume mesh" << endl;
+        Info<< "building cell-shapes" << endl;
+        Info<< "scanning" << endl;
+    }
+
+    // A mesh made again of the same files has the same cells: they are made once for them, and
+    // the points once for their geometry.
+    const auto cells = mesh.topologyDerived<volumeCells>
+    (
+        "vtkVolumeCells", [&] { return makeVolumeCells(mesh); }
+    );
+    const label nCells = mesh.nCells();
+    const label nPoints = mesh.nPoints();
+    const label nAddPoints = label(cells->addPointCellLabels.size());
+
+    if (debug)
+    {
+        Info<< "mesh.nCells()  = " << nCells << '\n'
+            << "mesh.nPoints() = " << nPoints << '\n'
+            << "nAddCells      = " << label(cells->superCells.size()) - nCells << '\n'
+            << "nAddPoints     = " << nAddPoints << endl;
+    }
+
+    superCells = cells->superCells;
+    if (addPointCellLabels)
+    {
+        *addPointCellLabels = cells->addPointCellLabels;
+    }
+
+    if (debug)
+    {
+        Info<< "converting points" << endl;
+    }
+    const auto points = mesh.geometryDerived<vtkSmartPointer<vtkPoints>>("vtkVolumePoints", [&]
+    {
+        const pointField& meshPoints = mesh.points();
+        vtkSmartPointer<vtkPoints> points = makePoints
+        (
+            nPoints,
+            [&meshPoints](label i) -> const point& { return meshPoints[i]; },
+            nAddPoints
+        );
+        // Only the added points need the cell centres, which cost more than a mesh of
+        // primitive shapes takes to convert.
+        if (nAddPoints)
+        {
+            const vectorField& centres = mesh.C();
+            for (label k = 0; k < nAddPoints; ++k)
+            {
+                const point& c = centres[cells->addPointCellLabels[k]];
+                points->SetPoint(vtkIdType(nPoints) + k, c.x(), c.y(), c.z());
+            }
+        }
+        return points;
+    });
+
+    if (debug)
+    {
+        Info<< "converting cells" << endl;
+    }
+    vtkmesh->SetPoints(*points);
+    vtkmesh->SetCells(cells->types, cells->cells);
 }
