@@ -93,6 +93,10 @@ public:
         return cache_->derived<T>(cacheKey(what), std::move(sources), nPoints(), compute);
     }
 
+    //- Lets go of what was derived under names that start with what, which no later step may
+    //  need.
+    void releaseDerived(const std::string& what) const { cache_->release(cacheKey(what)); }
+
 private:
     //- The files that errors in the mesh's parts are reported against.
     struct sourceFiles { fileName points, faces, owner, neighbour, boundary; };
