@@ -156,16 +156,16 @@ void Vesk::vtkPV3Vesk::UpdateInformation()
     {
         initializeTime();
 
-        updateInformationInternalMesh();
-        updateInformationLagrangian();
-        updateInformationPatches();
+        updateInformationInternalMesh(regionSelection);
+        updateInformationLagrangian(regionSelection);
+        updateInformationPatches(regionSelection);
         if (reader_->GetIncludeSets())
         {
-            updateInformationSets();
+            updateInformationSets(regionSelection);
         }
         if (reader_->GetIncludeZones())
         {
-            updateInformationZones();
+            updateInformationZones(regionSelection);
         }
     }
     catch (...)

@@ -55,6 +55,14 @@ public:
         int size_;
     };
 
+    //- A region that the data pass converts: its entry in the region list and the first word
+    //  of that entry (the patch, zone or set name).
+    struct selectedRegion
+    {
+        label id;
+        word name;
+    };
+
     using boolList = List<bool>;
     using stringList = List<string>;
 
@@ -97,11 +105,14 @@ private:
     void initializeTime();
 
     // Region catalogue (vtkPV3VeskUpdateInformation.cxx)
-    void updateInformationInternalMesh();
-    void updateInformationLagrangian();
-    void updateInformationPatches();
-    void updateInformationSets();
-    void updateInformationZones();
+    //- Each appends its category's entries to the region list and records their stretch.
+    void updateInformationInternalMesh(vtkDataArraySelection* regionSelection);
+    void updateInformationLagrangian(vtkDataArraySelection* regionSelection);
+    void updateInformationPatches(vtkDataArraySelection* regionSelection);
+    void updateInformationSets(vtkDataArraySelection* regionSelection);
+    void updateInformationZones(vtkDataArraySelection* regionSelection);
+    //- The record of the data pass: the enabled entries of the region list and their first
+    //  words, read once.
     void updateSelectedRegions();
 
     template<class SetType>
@@ -221,6 +232,35 @@ private:
         vtkDataArraySelection* fieldSelection,
         vtkMultiBlockDataSet* output
     );
+    //- convertVolFields' targets: one function per category of region.
+    template<class Type>
+    void convertVolFieldOnVolume
+    (
+        const volField<Type>& tf,
+        const pointFieldOf<Type>& ptf,
+        vtkMultiBlockDataSet* output
+    );
+    template<class Type>
+    void convertVolFieldOnPatches
+    (
+        const volField<Type>& tf,
+        const pointFieldOf<Type>& ptf,
+        vtkMultiBlockDataSet* output
+    );
+    //- Cell zones and cell sets, through the cell maps of their grids.
+    template<class Type>
+    void convertVolFieldOnSubsets
+    (
+        const volField<Type>& tf,
+        const selectionInfo& selector,
+        const List<labelList>& cellMaps,
+        const char* category,
+        vtkMultiBlockDataSet* output
+    );
+    template<class Type>
+    void convertVolFieldOnFaceZones(const volField<Type>& tf, vtkMultiBlockDataSet* output);
+    template<class Type>
+    void convertVolFieldOnFaceSets(const volField<Type>& tf, vtkMultiBlockDataSet* output);
     template<class Type>
     void convertVolField
     (
@@ -240,20 +280,14 @@ private:
         const selectionInfo& selector,
         label datasetNo
     );
+    //- Where a patch's values go on its surface: one per face or one per point.
+    enum patchValues { FACE_VALUES, POINT_VALUES };
     template<class Type>
-    void convertPatchFaceField
+    void convertPatchField
     (
         const word& name,
-        const Field<Type>& ptf,
-        vtkMultiBlockDataSet* output,
-        const selectionInfo& selector,
-        label datasetNo
-    );
-    template<class Type>
-    void convertPatchPointField
-    (
-        const word& name,
-        const Field<Type>& pptf,
+        const Field<Type>& values,
+        patchValues where,
         vtkMultiBlockDataSet* output,
         const selectionInfo& selector,
         label datasetNo
@@ -320,7 +354,10 @@ private:
     selectionInfo selectInfoFaceSets_;
     selectionInfo selectInfoPointSets_;
 
-    boolList selectedRegions_;
+    //- The enabled entries of the region list, in list order, as updateSelectedRegions found
+    //  them at the start of the data pass.
+    List<selectedRegion> selectedRegions_;
+    //- Per entry of the region list: its data set in its category block, -1 for none.
     labelList selectedRegionDatasetIds_;
     labelList addPointCellLabels_;
     labelList superCells_;
@@ -330,5 +367,25 @@ private:
     int nMesh_;
     word cloudName_;
 };
+
+
+//- Calls convert(region) for each selected region of the category, in list order. A category
+//  without entries (its start is -1) has none.
+template<class Convert>
+void forEachSelected
+(
+    const List<vtkPV3Vesk::selectedRegion>& selected,
+    const vtkPV3Vesk::selectionInfo& selector,
+    Convert convert
+)
+{
+    for (const vtkPV3Vesk::selectedRegion& region : selected)
+    {
+        if (region.id >= selector.start() && region.id < selector.end())
+        {
+            convert(region);
+        }
+    }
+}
 
 } // namespace Vesk

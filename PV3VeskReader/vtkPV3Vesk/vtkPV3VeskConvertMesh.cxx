@@ -3,11 +3,8 @@
 
 #include "vtkPV3Vesk.h"
 
-#include "vtkPV3VeskReader.h"
-
 #include "fvMeshSubset.h"
 
-#include "vtkDataArraySelection.h"
 #include "vtkPolyData.h"
 #include "vtkSmartPointer.h"
 #include "vtkUnstructuredGrid.h"
@@ -15,40 +12,23 @@
 namespace
 {
 
-//- Calls convert(regionId) for every selected region of the category, in list order.
-template<class Convert>
-void forEachSelected
-(
-    const Vesk::boolList& selected,
-    const Vesk::vtkPV3Vesk::selectionInfo& selector,
-    Convert convert
-)
-{
-    const Vesk::label end = std::min(selector.end(), Vesk::label(selected.size()));
-    for (Vesk::label regionId = selector.start(); regionId < end; ++regionId)
-    {
-        if (regionId >= 0 && selected[regionId])
-        {
-            convert(regionId);
-        }
-    }
-}
+using selectedRegion = Vesk::vtkPV3Vesk::selectedRegion;
 
 //- Calls convert(regionId, zone) for every selected zone of the category. Zones are found by
 //  position; the mesh may hold fewer than the catalogued file.
 template<class ZoneMesh, class Convert>
 void forEachSelectedZone
 (
-    const Vesk::boolList& selected,
+    const Vesk::List<selectedRegion>& selected,
     const Vesk::vtkPV3Vesk::selectionInfo& selector,
     const ZoneMesh& zones,
     const char* kind,
     Convert convert
 )
 {
-    forEachSelected(selected, selector, [&](Vesk::label regionId)
+    Vesk::forEachSelected(selected, selector, [&](const selectedRegion& region)
     {
-        const Vesk::label zoneId = regionId - selector.start();
+        const Vesk::label zoneId = region.id - selector.start();
         if (zoneId >= Vesk::label(zones.size()))
         {
             return;
@@ -59,34 +39,30 @@ void forEachSelectedZone
             Vesk::Info<< "Creating VTK mesh for " << kind << ": " << zoneId << Vesk::endl;
         }
 
-        convert(regionId, zones[zoneId]);
+        convert(region.id, zones[zoneId]);
     });
 }
 
 //- Calls convert(regionId, setName) for every selected set of the category; a set is found by
 //  the first word of its entry.
-template<class FirstWord, class Convert>
+template<class Convert>
 void forEachSelectedSet
 (
-    const Vesk::boolList& selected,
+    const Vesk::List<selectedRegion>& selected,
     const Vesk::vtkPV3Vesk::selectionInfo& selector,
-    vtkDataArraySelection* regionSelection,
-    FirstWord firstWord,
     const char* kind,
     Convert convert
 )
 {
-    forEachSelected(selected, selector, [&](Vesk::label regionId)
+    Vesk::forEachSelected(selected, selector, [&](const selectedRegion& region)
     {
-        const Vesk::word setName = firstWord(regionSelection->GetArrayName(regionId));
-
         if (Vesk::vtkPV3Vesk::debug)
         {
-            Vesk::Info<< "Creating VTK mesh for " << kind << ": " << setName
-                << " region index: " << regionId << Vesk::endl;
+            Vesk::Info<< "Creating VTK mesh for " << kind << ": " << region.name
+                << " region index: " << region.id << Vesk::endl;
         }
 
-        convert(regionId, setName);
+        convert(region.id, region.name);
     });
 }
 
@@ -153,7 +129,7 @@ void Vesk::vtkPV3Vesk::convertMeshVolume(vtkMultiBlockDataSet* output)
     }
 
     bool converted = false;
-    forEachSelected(selectedRegions_, selectInfoVolume_, [&](label regionId)
+    forEachSelected(selectedRegions_, selectInfoVolume_, [&](const selectedRegion& region)
     {
         if (debug)
         {
@@ -165,7 +141,7 @@ void Vesk::vtkPV3Vesk::convertMeshVolume(vtkMultiBlockDataSet* output)
         addVolumeMesh(*meshPtr_, vtkmesh, superCells_, &addPointCellLabels_);
 
         AddToBlock(output, selectInfoVolume_, 0, vtkmesh, "internalMesh");
-        selectedRegionDatasetIds_[regionId] = 0;
+        selectedRegionDatasetIds_[region.id] = 0;
     });
 
     // The grid's cells and points are kept for the next pass only while an output shows them.
@@ -212,7 +188,7 @@ void Vesk::vtkPV3Vesk::convertMeshCellSet(vtkMultiBlockDataSet* output)
     forEachSelectedSet
     (
         selectedRegions_, selectInfoCellSets_,
-        reader_->GetRegionSelection(), getFirstWord, "cellSet",
+        "cellSet",
         [&](label regionId, const word& setName)
         {
             addSubsetMesh
@@ -238,12 +214,11 @@ void Vesk::vtkPV3Vesk::convertMeshPatches(vtkMultiBlockDataSet* output)
         Info<< "entered Vesk::vtkPV3Vesk::convertMeshPatches" << endl;
     }
 
-    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
     const polyBoundaryMesh& patches = meshPtr_->boundaryMesh();
 
-    forEachSelected(selectedRegions_, selectInfoPatches_, [&](label regionId)
+    forEachSelected(selectedRegions_, selectInfoPatches_, [&](const selectedRegion& region)
     {
-        const word patchName = getFirstWord(regionSelection->GetArrayName(regionId));
+        const word& patchName = region.name;
 
         // An entry of a patch the current mesh does not have gets no data set.
         const label patchId = patches.findPatchID(patchName);
@@ -255,13 +230,13 @@ void Vesk::vtkPV3Vesk::convertMeshPatches(vtkMultiBlockDataSet* output)
         if (debug)
         {
             Info<< "Creating VTK mesh for patch: " << patchName
-                << " region index: " << regionId << endl;
+                << " region index: " << region.id << endl;
         }
 
         auto vtkmesh = vtkSmartPointer<vtkPolyData>::New();
         addPatchMesh(patches[patchId], vtkmesh);
 
-        appendToBlock(output, selectInfoPatches_, regionId, vtkmesh, patchName + ":patch");
+        appendToBlock(output, selectInfoPatches_, region.id, vtkmesh, patchName + ":patch");
     });
 }
 
@@ -299,7 +274,7 @@ void Vesk::vtkPV3Vesk::convertMeshFaceSet(vtkMultiBlockDataSet* output)
     forEachSelectedSet
     (
         selectedRegions_, selectInfoFaceSets_,
-        reader_->GetRegionSelection(), getFirstWord, "faceSet",
+        "faceSet",
         [&](label regionId, const word& setName)
         {
             auto vtkmesh = vtkSmartPointer<vtkPolyData>::New();
@@ -319,7 +294,7 @@ void Vesk::vtkPV3Vesk::convertMeshLagrangian(vtkMultiBlockDataSet* output)
         Info<< "entered Vesk::vtkPV3Vesk::convertMeshLagrangian" << endl;
     }
 
-    forEachSelected(selectedRegions_, selectInfoLagrangian_, [&](label regionId)
+    forEachSelected(selectedRegions_, selectInfoLagrangian_, [&](const selectedRegion& region)
     {
         if (debug)
         {
@@ -330,7 +305,7 @@ void Vesk::vtkPV3Vesk::convertMeshLagrangian(vtkMultiBlockDataSet* output)
         addLagrangianMesh(*meshPtr_, vtkmesh);
 
         AddToBlock(output, selectInfoLagrangian_, 0, vtkmesh, cloudName_);
-        selectedRegionDatasetIds_[regionId] = 0;
+        selectedRegionDatasetIds_[region.id] = 0;
     });
 }
 
@@ -368,7 +343,7 @@ void Vesk::vtkPV3Vesk::convertMeshPointSet(vtkMultiBlockDataSet* output)
     forEachSelectedSet
     (
         selectedRegions_, selectInfoPointSets_,
-        reader_->GetRegionSelection(), getFirstWord, "pointSet",
+        "pointSet",
         [&](label regionId, const word& setName)
         {
             auto vtkmesh = vtkSmartPointer<vtkPolyData>::New();

@@ -56,21 +56,13 @@ vtkSmartPointer<vtkFloatArray> newFieldArray(const string& name, const Field<Typ
     return array;
 }
 
-//- Calls action(r) for every region r of the category that this pass selected.
-template<class Action>
-void forEachSelected
-(
-    const vtkPV3Vesk::selectionInfo& selector,
-    const List<bool>& selectedRegions,
-    Action action
-)
+//- A trace of a field about to be converted on a region.
+void traceWish(const char* category, const vtkPV3Vesk::selectedRegion& region, const word& fieldName)
 {
-    for (int r = selector.start(); r < selector.end(); ++r)
+    if (vtkPV3Vesk::debug)
     {
-        if (selectedRegions[r])
-        {
-            action(r);
-        }
+        Info<< "wish to convert " << category << ": " << region.name
+            << " regionId: " << region.id << " volume field: " << fieldName << endl;
     }
 }
 
@@ -262,136 +254,175 @@ void Vesk::vtkPV3Vesk::convertVolFields
 )
 {
     const IOobjectList fieldObjects = objects.lookupClass(volField<Type>::typeName());
-    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
-    const polyBoundaryMesh& patches = mesh.boundaryMesh();
 
     for (const IOobject* io : selectedObjects(fieldSelection, fieldObjects))
     {
-        const word& fieldName = io->name();
         if (debug)
         {
-            Info<< "converting Vesk volume field: " << fieldName << endl;
+            Info<< "converting Vesk volume field: " << io->name() << endl;
         }
 
         const volField<Type> tf(mustRead(*io, mesh), mesh);
         const auto tptf = pInterp.interpolate(tf);
 
-        const auto wishMessage = [&](const char* category, int r)
+        convertVolFieldOnVolume(tf, *tptf, output);
+        convertVolFieldOnPatches(tf, *tptf, output);
+        convertVolFieldOnSubsets(tf, selectInfoCellZones_, superCellZonesCells_, "cellzone", output);
+        convertVolFieldOnSubsets(tf, selectInfoCellSets_, superCellSetCells_, "cellset", output);
+        convertVolFieldOnFaceZones(tf, output);
+        convertVolFieldOnFaceSets(tf, output);
+    }
+}
+
+
+template<class Type>
+void Vesk::vtkPV3Vesk::convertVolFieldOnVolume
+(
+    const volField<Type>& tf,
+    const pointFieldOf<Type>& ptf,
+    vtkMultiBlockDataSet* output
+)
+{
+    forEachSelected(selectedRegions_, selectInfoVolume_, [&](const selectedRegion& region)
+    {
+        const label datasetNo = selectedRegionDatasetIds_[region.id];
+        convertVolField(tf, output, selectInfoVolume_, datasetNo, superCells_);
+        convertPointField(ptf, &tf, output, selectInfoVolume_, datasetNo);
+    });
+}
+
+
+template<class Type>
+void Vesk::vtkPV3Vesk::convertVolFieldOnPatches
+(
+    const volField<Type>& tf,
+    const pointFieldOf<Type>& ptf,
+    vtkMultiBlockDataSet* output
+)
+{
+    const polyBoundaryMesh& patches = tf.mesh().boundaryMesh();
+
+    forEachSelected(selectedRegions_, selectInfoPatches_, [&](const selectedRegion& region)
+    {
+        const label patchi = patches.findPatchID(region.name);
+        if (patchi < 0)
         {
-            if (debug)
-            {
-                Info<< "wish to convert " << category << ": "
-                    << getFirstWord(regionSelection->GetArrayName(r))
-                    << " regionId: " << r << " volume field: " << fieldName << endl;
-            }
-        };
+            return;
+        }
 
-        forEachSelected(selectInfoVolume_, selectedRegions_, [&](int r)
-        {
-            const label datasetNo = selectedRegionDatasetIds_[r];
-            convertVolField(tf, output, selectInfoVolume_, datasetNo, superCells_);
-            convertPointField(*tptf, &tf, output, selectInfoVolume_, datasetNo);
-        });
-
-        forEachSelected(selectInfoPatches_, selectedRegions_, [&](int r)
-        {
-            const label patchi =
-                patches.findPatchID(getFirstWord(regionSelection->GetArrayName(r)));
-            if (patchi < 0)
-            {
-                return;
-            }
-
-            // An empty patch holds no values of its own; a wall may be asked to show the cells
-            // next to it. Only the exact types count: a type derived from wall is not a wall.
-            const fvPatchField<Type>& ptf = tf.boundaryField()[patchi];
-            const bool showCellValues =
-                typeid(ptf) == typeid(emptyFvPatchField<Type>)
-             || (
-                    typeid(patches[patchi]) == typeid(wallPolyPatch)
-                 && reader_->GetExtrapolateWalls()
-                );
-
-            const label datasetNo = selectedRegionDatasetIds_[r];
-            const auto convertFaceValues = [&](const Field<Type>& values)
-            {
-                convertPatchFaceField(fieldName, values, output, selectInfoPatches_, datasetNo);
-            };
-            if (showCellValues)
-            {
-                convertFaceValues(ptf.patchInternalField());
-            }
-            else
-            {
-                convertFaceValues(ptf);
-            }
-            convertPatchPointField
-            (
-                fieldName,
-                tptf->boundaryField()[patchi].patchInternalField(),
-                output,
-                selectInfoPatches_,
-                datasetNo
+        // An empty patch holds no values of its own; a wall may be asked to show the cells
+        // next to it. Only the exact types count: a type derived from wall is not a wall.
+        const fvPatchField<Type>& patchField = tf.boundaryField()[patchi];
+        const bool showCellValues =
+            typeid(patchField) == typeid(emptyFvPatchField<Type>)
+         || (
+                typeid(patches[patchi]) == typeid(wallPolyPatch)
+             && reader_->GetExtrapolateWalls()
             );
-        });
 
-        // A zone or set not converted in this pass has no cell map to go through.
-        const auto convertOnSubset = [&]
-        (
-            const selectionInfo& selector,
-            const List<labelList>& cellMaps,
-            const char* category
-        )
+        const label datasetNo = selectedRegionDatasetIds_[region.id];
+        const auto convertFaceValues = [&](const Field<Type>& values)
         {
-            forEachSelected(selector, selectedRegions_, [&](int r)
-            {
-                wishMessage(category, r);
-                const label datasetNo = selectedRegionDatasetIds_[r];
-                if (datasetNo >= 0 && datasetNo < label(cellMaps.size()))
-                {
-                    convertVolField(tf, output, selector, datasetNo, cellMaps[datasetNo]);
-                }
-            });
+            convertPatchField(tf.name(), values, FACE_VALUES, output, selectInfoPatches_, datasetNo);
         };
-        convertOnSubset(selectInfoCellZones_, superCellZonesCells_, "cellzone");
-        convertOnSubset(selectInfoCellSets_, superCellSetCells_, "cellset");
-
-        forEachSelected(selectInfoFaceZones_, selectedRegions_, [&](int r)
+        if (showCellValues)
         {
-            wishMessage("facezone", r);
-            // The region list comes from the zone file of the current time, which a kept mesh
-            // may not have.
-            const label zonei = r - selectInfoFaceZones_.start();
-            if (zonei < label(mesh.faceZones().size()))
-            {
-                convertFaceField
-                (
-                    tf,
-                    output,
-                    selectInfoFaceZones_,
-                    selectedRegionDatasetIds_[r],
-                    mesh,
-                    mesh.faceZones()[zonei]
-                );
-            }
-        });
-
-        forEachSelected(selectInfoFaceSets_, selectedRegions_, [&](int r)
+            convertFaceValues(patchField.patchInternalField());
+        }
+        else
         {
-            const word setName = getFirstWord(regionSelection->GetArrayName(r));
-            wishMessage("faceset", r);
-            const faceSet fSet(mesh, setName, IOobject::MUST_READ, IOobject::NO_WRITE);
+            convertFaceValues(patchField);
+        }
+        convertPatchField
+        (
+            tf.name(),
+            ptf.boundaryField()[patchi].patchInternalField(),
+            POINT_VALUES,
+            output,
+            selectInfoPatches_,
+            datasetNo
+        );
+    });
+}
+
+
+template<class Type>
+void Vesk::vtkPV3Vesk::convertVolFieldOnSubsets
+(
+    const volField<Type>& tf,
+    const selectionInfo& selector,
+    const List<labelList>& cellMaps,
+    const char* category,
+    vtkMultiBlockDataSet* output
+)
+{
+    // A zone or set not converted in this pass has no cell map to go through.
+    forEachSelected(selectedRegions_, selector, [&](const selectedRegion& region)
+    {
+        traceWish(category, region, tf.name());
+        const label datasetNo = selectedRegionDatasetIds_[region.id];
+        if (datasetNo >= 0 && datasetNo < label(cellMaps.size()))
+        {
+            convertVolField(tf, output, selector, datasetNo, cellMaps[datasetNo]);
+        }
+    });
+}
+
+
+template<class Type>
+void Vesk::vtkPV3Vesk::convertVolFieldOnFaceZones
+(
+    const volField<Type>& tf,
+    vtkMultiBlockDataSet* output
+)
+{
+    const fvMesh& mesh = tf.mesh();
+
+    forEachSelected(selectedRegions_, selectInfoFaceZones_, [&](const selectedRegion& region)
+    {
+        traceWish("facezone", region, tf.name());
+        // The region list comes from the zone file of the current time, which a kept mesh
+        // may not have.
+        const label zonei = region.id - selectInfoFaceZones_.start();
+        if (zonei < label(mesh.faceZones().size()))
+        {
             convertFaceField
             (
                 tf,
                 output,
-                selectInfoFaceSets_,
-                selectedRegionDatasetIds_[r],
+                selectInfoFaceZones_,
+                selectedRegionDatasetIds_[region.id],
                 mesh,
-                fSet
+                mesh.faceZones()[zonei]
             );
-        });
-    }
+        }
+    });
+}
+
+
+template<class Type>
+void Vesk::vtkPV3Vesk::convertVolFieldOnFaceSets
+(
+    const volField<Type>& tf,
+    vtkMultiBlockDataSet* output
+)
+{
+    const fvMesh& mesh = tf.mesh();
+
+    forEachSelected(selectedRegions_, selectInfoFaceSets_, [&](const selectedRegion& region)
+    {
+        traceWish("faceset", region, tf.name());
+        const faceSet fSet(mesh, region.name, IOobject::MUST_READ, IOobject::NO_WRITE);
+        convertFaceField
+        (
+            tf,
+            output,
+            selectInfoFaceSets_,
+            selectedRegionDatasetIds_[region.id],
+            mesh,
+            fSet
+        );
+    });
 }
 
 
@@ -468,38 +499,26 @@ void Vesk::vtkPV3Vesk::convertPointField
 
 
 template<class Type>
-void Vesk::vtkPV3Vesk::convertPatchFaceField
+void Vesk::vtkPV3Vesk::convertPatchField
 (
     const word& name,
-    const Field<Type>& ptf,
+    const Field<Type>& values,
+    patchValues where,
     vtkMultiBlockDataSet* output,
     const selectionInfo& selector,
     label datasetNo
 )
 {
-    if (vtkPolyData* surface =
-            vtkPolyData::SafeDownCast(GetDataSetFromBlock(output, selector, datasetNo)))
+    vtkPolyData* surface =
+        vtkPolyData::SafeDownCast(GetDataSetFromBlock(output, selector, datasetNo));
+    if (!surface)
     {
-        surface->GetCellData()->AddArray(newFieldArray(name, ptf));
+        return;
     }
-}
-
-
-template<class Type>
-void Vesk::vtkPV3Vesk::convertPatchPointField
-(
-    const word& name,
-    const Field<Type>& pptf,
-    vtkMultiBlockDataSet* output,
-    const selectionInfo& selector,
-    label datasetNo
-)
-{
-    if (vtkPolyData* surface =
-            vtkPolyData::SafeDownCast(GetDataSetFromBlock(output, selector, datasetNo)))
-    {
-        surface->GetPointData()->AddArray(newFieldArray(name, pptf));
-    }
+    vtkDataSetAttributes* data = where == FACE_VALUES
+        ? static_cast<vtkDataSetAttributes*>(surface->GetCellData())
+        : static_cast<vtkDataSetAttributes*>(surface->GetPointData());
+    data->AddArray(newFieldArray(name, values));
 }
 
 
@@ -586,7 +605,7 @@ void Vesk::vtkPV3Vesk::convertPointFields
         const pointMesh pMesh(mesh, false);
         const pointFieldOf<Type> ptf(mustRead(*io, mesh), pMesh);
 
-        forEachSelected(selectInfoVolume_, selectedRegions_, [&](int r)
+        forEachSelected(selectedRegions_, selectInfoVolume_, [&](const selectedRegion& region)
         {
             convertPointField<Type>
             (
@@ -594,37 +613,27 @@ void Vesk::vtkPV3Vesk::convertPointFields
                 nullptr,
                 output,
                 selectInfoVolume_,
-                selectedRegionDatasetIds_[r]
+                selectedRegionDatasetIds_[region.id]
             );
         });
 
-        // The region list holds the patches that have faces, in patch order.
         const polyBoundaryMesh& patches = mesh.boundaryMesh();
-        int r = selectInfoPatches_.start();
-        for
-        (
-            label patchi = 0;
-            patchi < patches.size() && r < selectInfoPatches_.end();
-            ++patchi
-        )
+        forEachSelected(selectedRegions_, selectInfoPatches_, [&](const selectedRegion& region)
         {
-            if (!patches[patchi].size())
+            const label patchi = patches.findPatchID(region.name);
+            if (patchi >= 0)
             {
-                continue;
-            }
-            if (selectedRegions_[r])
-            {
-                convertPatchPointField
+                convertPatchField
                 (
                     io->name(),
                     ptf.boundaryField()[patchi].patchInternalField(),
+                    POINT_VALUES,
                     output,
                     selectInfoPatches_,
-                    selectedRegionDatasetIds_[r]
+                    selectedRegionDatasetIds_[region.id]
                 );
             }
-            ++r;
-        }
+        });
     }
 }
 

@@ -75,7 +75,7 @@ int Vesk::vtkPV3Vesk::addFields
 }
 
 
-void Vesk::vtkPV3Vesk::updateInformationInternalMesh()
+void Vesk::vtkPV3Vesk::updateInformationInternalMesh(vtkDataArraySelection* regionSelection)
 {
     if (debug)
     {
@@ -84,14 +84,13 @@ void Vesk::vtkPV3Vesk::updateInformationInternalMesh()
 
     nMesh_ = int(dbPtr_->names(fvMesh::typeName).size());
 
-    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
     selectInfoVolume_ = regionSelection->GetNumberOfArrays();
     regionSelection->AddArray("internalMesh");
     selectInfoVolume_ += 1;
 }
 
 
-void Vesk::vtkPV3Vesk::updateInformationLagrangian()
+void Vesk::vtkPV3Vesk::updateInformationLagrangian(vtkDataArraySelection* regionSelection)
 {
     if (debug)
     {
@@ -101,7 +100,6 @@ void Vesk::vtkPV3Vesk::updateInformationLagrangian()
     const fileName lagrangianDir = dbPtr_->timePath()/"lagrangian";
     const wordList cloudDirs = readDir(lagrangianDir);
 
-    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
     selectInfoLagrangian_ = regionSelection->GetNumberOfArrays();
 
     if (cloudDirs.empty())
@@ -129,7 +127,7 @@ void Vesk::vtkPV3Vesk::updateInformationLagrangian()
 }
 
 
-void Vesk::vtkPV3Vesk::updateInformationPatches()
+void Vesk::vtkPV3Vesk::updateInformationPatches(vtkDataArraySelection* regionSelection)
 {
     if (debug)
     {
@@ -153,7 +151,6 @@ void Vesk::vtkPV3Vesk::updateInformationPatches()
         )
     );
 
-    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
     selectInfoPatches_ = regionSelection->GetNumberOfArrays();
 
     int nPatches = 0;
@@ -171,7 +168,7 @@ void Vesk::vtkPV3Vesk::updateInformationPatches()
 }
 
 
-void Vesk::vtkPV3Vesk::updateInformationSets()
+void Vesk::vtkPV3Vesk::updateInformationSets(vtkDataArraySelection* regionSelection)
 {
     if (debug)
     {
@@ -182,8 +179,6 @@ void Vesk::vtkPV3Vesk::updateInformationSets()
         dbPtr_->findInstance(polyMesh::meshSubDir, "faces", IOobject::MUST_READ);
 
     const IOobjectList objects(*dbPtr_, instance, polyMesh::meshSubDir/"sets");
-
-    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
 
     selectInfoCellSets_ = regionSelection->GetNumberOfArrays();
     selectInfoCellSets_ += addFields<cellSet>(regionSelection, objects, " - cellSet");
@@ -197,7 +192,7 @@ void Vesk::vtkPV3Vesk::updateInformationSets()
 }
 
 
-void Vesk::vtkPV3Vesk::updateInformationZones()
+void Vesk::vtkPV3Vesk::updateInformationZones(vtkDataArraySelection* regionSelection)
 {
     if (debug)
     {
@@ -216,8 +211,6 @@ void Vesk::vtkPV3Vesk::updateInformationZones()
         {"faceZones", " - faceZone", selectInfoFaceZones_},
         {"pointZones", " - pointZone", selectInfoPointZones_}
     };
-
-    vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
 
     for (const zoneCategory& category : categories)
     {
@@ -272,17 +265,23 @@ void Vesk::vtkPV3Vesk::updateSelectedRegions()
     vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
     const int nEntries = regionSelection->GetNumberOfArrays();
 
-    selectedRegions_.setSize(nEntries);
-    selectedRegionDatasetIds_.setSize(nEntries);
+    selectedRegions_.clear();
+    selectedRegionDatasetIds_.assign(nEntries, -1);
 
     for (int regionId = 0; regionId < nEntries; ++regionId)
     {
-        selectedRegions_[regionId] = regionSelection->GetArraySetting(regionId) != 0;
-        selectedRegionDatasetIds_[regionId] = -1;
+        const bool selected = regionSelection->GetArraySetting(regionId) != 0;
+        if (selected)
+        {
+            selectedRegions_.push_back
+            (
+                {regionId, getFirstWord(regionSelection->GetArrayName(regionId))}
+            );
+        }
 
         if (debug)
         {
-            Info<< "region " << regionId << " = " << selectedRegions_[regionId] << endl;
+            Info<< "region " << regionId << " = " << selected << endl;
         }
     }
 }

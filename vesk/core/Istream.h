@@ -3,6 +3,7 @@
 // file (dictionary entry values) share the file's buffer.
 
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "error.h"
@@ -174,6 +175,43 @@ std::string readFileBytes(const fileName& file, std::size_t maxBytes = 0);
 
 
 // * * * * * * * * * * * * * * * * Values and lists * * * * * * * * * * * * //
+
+//- How one element of a list of the named type is stored in a binary stream: so many labels,
+//  scalars and single bytes. Lists of a type not in binaryElementLayouts stay ascii. Both the list
+//  reader and the dictionary's entry scanner size binary lists by this one table.
+struct binaryElementLayout
+{
+    std::string_view typeName;
+    int labels;
+    int scalars;
+    int bytes;
+
+    std::size_t size(const streamFormat& f) const
+    {
+        return std::size_t(labels*f.labelBytes + scalars*f.scalarBytes + bytes);
+    }
+};
+
+inline constexpr binaryElementLayout binaryElementLayouts[] =
+{
+    {"label", 1, 0, 0},
+    {"scalar", 0, 1, 0},
+    {"vector", 0, 3, 0},
+    {"sphericalTensor", 0, 1, 0},
+    {"symmTensor", 0, 6, 0},
+    {"tensor", 0, 9, 0},
+    {"bool", 0, 0, 1}
+};
+
+//- The layout of the named element type; null when its lists stay ascii.
+constexpr const binaryElementLayout* findBinaryElementLayout(std::string_view typeName)
+{
+    for (const binaryElementLayout& layout : binaryElementLayouts)
+    {
+        if (layout.typeName == typeName) return &layout;
+    }
+    return nullptr;
+}
 
 //- A particle of a cloud's positions file: its position and its cell.
 using positionAndCell = std::pair<vector, label>;

@@ -22,16 +22,9 @@ std::size_t binaryElementSize(const std::string& listType, const streamFormat& f
     {
         return 0;
     }
-    const std::string type = listType.substr(5, listType.size() - 6);
-    const std::size_t scalarBytes = std::size_t(f.scalarBytes);
-    if (type == "label") return std::size_t(f.labelBytes);
-    if (type == "scalar") return scalarBytes;
-    if (type == "vector") return 3*scalarBytes;
-    if (type == "sphericalTensor") return scalarBytes;
-    if (type == "symmTensor") return 6*scalarBytes;
-    if (type == "tensor") return 9*scalarBytes;
-    if (type == "bool") return 1;
-    return 0;
+    const binaryElementLayout* layout =
+        findBinaryElementLayout(std::string_view(listType).substr(5, listType.size() - 6));
+    return layout ? layout->size(f) : 0;
 }
 
 char openingOf(char closing)

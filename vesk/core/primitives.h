@@ -192,14 +192,14 @@ template<class T> struct pTraits;
 template<> struct pTraits<label>
 {
     static constexpr int nComponents = 1;
-    static const char* typeName() { return "label"; }
+    static constexpr const char* typeName() { return "label"; }
     static scalar component(label v, int) { return scalar(v); }
 };
 
 template<> struct pTraits<scalar>
 {
     static constexpr int nComponents = 1;
-    static const char* typeName() { return "scalar"; }
+    static constexpr const char* typeName() { return "scalar"; }
     static scalar component(scalar v, int) { return v; }
 };
 
@@ -207,7 +207,7 @@ template<class Form, const char* Name>
 struct vectorSpaceTraits
 {
     static constexpr int nComponents = Form::nComponents;
-    static const char* typeName() { return Name; }
+    static constexpr const char* typeName() { return Name; }
     static scalar component(const Form& v, int i) { return v[i]; }
 };
 

@@ -33,8 +33,8 @@ TEST(PointFieldPolyhedron, addedPointTakesTheMeanOfTheDistinctPointsOfItsCell)
     EXPECT_EQ(firstComponents(pointArray(s.internalMesh(), "P")), expected);
 }
 
-// Patches without faces are not in the region list, so the patches with faces match their entries
-// by position: selecting "outlet" behind the faceless "baffle" must reach outlet's own points.
+// Patches without faces are not in the region list: selecting "outlet" behind the faceless
+// "baffle" must reach outlet's own points.
 // The internal mesh is not selected and the patches still get the field.
 TEST(PointFieldPatches, faceLessPatchBetweenTwoPatchesKeepsTheMatchByPosition)
 {
@@ -69,6 +69,49 @@ TEST(PointFieldPatches, faceLessPatchBetweenTwoPatchesKeepsTheMatchByPosition)
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(p->GetNumberOfTuples(), 4);
     for (vtkIdType i = 0; i < 4; ++i)
+    {
+        double x[3];
+        outlet->GetPoint(i, x);
+        EXPECT_EQ(p->GetComponent(i, 0), float(valueAt(x))) << "point " << i;
+    }
+}
+
+// A patch name used twice is listed once: the entry of the patch after the pair must still get
+// that patch's own points, not the second patch of the pair's.
+TEST(PointFieldPatches, patchAfterANameUsedTwiceGetsItsOwnPoints)
+{
+    TempCase tmp("twicePatch");
+    CaseWriter cw(tmp.dir());
+    cw.writeControlDict();
+    MeshBuilder b;
+    b.addHexBlock(2, 1, 1, {0, 0, 0}, {2, 1, 1});
+    b.addPatch("inlet", "patch", facing(0, -1));
+    b.addPatch("inlet", "patch", facing(1, -1));
+    b.addPatch("outlet", "patch", facing(0, 1));
+    b.setDefaultPatch("sides", "wall");
+    const caseWriter::Mesh m = b.build();
+    cw.writeMesh(m);
+
+    const auto valueAt = [](const double* x) { return x[0] + 10*x[1] + 100*x[2]; };
+    std::vector<double> values;
+    for (const caseWriter::Point& p : m.points) values.push_back(valueAt(p.data()));
+    cw.writeField("0", field("pointScalarField", "P", 1, values,
+                             {patchField("inlet", "calculated"), patchField("outlet", "calculated"),
+                              patchField("sides", "calculated")}));
+
+    testing::internal::CaptureStderr();
+    ReaderSession s(tmp.dir());
+    s.regions({"outlet - patch"});
+    s.pointFields({"P"});
+    ASSERT_EQ(s.update(), 1);
+    testing::internal::GetCapturedStderr();
+
+    vtkDataSet* outlet = s.patch("outlet");
+    ASSERT_NE(outlet, nullptr);
+    vtkFloatArray* p = pointArray(outlet, "P");
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->GetNumberOfTuples(), outlet->GetNumberOfPoints());
+    for (vtkIdType i = 0; i < outlet->GetNumberOfPoints(); ++i)
     {
         double x[3];
         outlet->GetPoint(i, x);
