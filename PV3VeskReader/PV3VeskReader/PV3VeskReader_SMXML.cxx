@@ -81,6 +81,20 @@ const char* const PV3VeskReader_SMXML = R"xml(<ServerManagerConfiguration>
         <BooleanDomain name="bool"/>
       </IntVectorProperty>
 
+      <IntVectorProperty
+        name="KeepPolyhedra"
+        command="SetKeepPolyhedra"
+        number_of_elements="1"
+        default_values="0">
+        <BooleanDomain name="bool"/>
+        <Documentation>
+          Show each polyhedral cell (one that is no hexahedron, prism, pyramid or tetrahedron) as one
+          VTK polyhedron with its own faces, instead of pyramids and tetrahedra around a point added
+          at its centre. The internal mesh, cell zones and cell sets then have exactly the cells and
+          points of the mesh.
+        </Documentation>
+      </IntVectorProperty>
+
       <!-- Time step: not exposed, the animation controls choose the time
       <IntVectorProperty
         name="TimeStepRangeInfo"
@@ -227,6 +241,16 @@ const char* const PV3VeskReader_SMXML = R"xml(<ServerManagerConfiguration>
           </RequiredProperties>
         </ArraySelectionDomain>
       </StringVectorProperty>
+
+      <!-- File > Open lists the reader for this file type and opens such files with it -->
+      <Hints>
+        <ReaderFactory
+          extensions="vesk"
+          file_description="Vesk case"/>
+        <!-- File > Reload Files (which ParaView offers for readers only) remakes the reader: it
+             rescans the case, and the proxy pushes the selections back by their names -->
+        <ReloadFiles/>
+      </Hints>
 
     </SourceProxy>
   </ProxyGroup>

@@ -112,6 +112,7 @@ vtkPV3VeskReader::vtkPV3VeskReader()
     TimeStepRange[0] = 0;
     TimeStepRange[1] = 0;
     ShowPatchNames = 0;
+    KeepPolyhedra = 0;
     ExtrapolateWalls = 0;
     IncludeSets = 0;
     IncludeZones = 0;
@@ -220,6 +221,16 @@ void vtkPV3VeskReader::SetShowPatchNames(int value)
 int vtkPV3VeskReader::GetShowPatchNames()
 {
     return getSwitch(this, "ShowPatchNames", ShowPatchNames);
+}
+
+void vtkPV3VeskReader::SetKeepPolyhedra(int value)
+{
+    setSwitch(this, "KeepPolyhedra", KeepPolyhedra, value);
+}
+
+int vtkPV3VeskReader::GetKeepPolyhedra()
+{
+    return getSwitch(this, "KeepPolyhedra", KeepPolyhedra);
 }
 
 void vtkPV3VeskReader::SetTimeStep(int value) { setSwitch(this, "TimeStep", TimeStep, value); }

@@ -37,6 +37,9 @@ public:
     virtual int GetIncludeZones();
     virtual void SetShowPatchNames(int);
     virtual int GetShowPatchNames();
+    //- Polyhedral cells as VTK polyhedra instead of pyramids and tetrahedra around their centres.
+    virtual void SetKeepPolyhedra(int);
+    virtual int GetKeepPolyhedra();
     virtual void SetTimeStep(int);
     virtual int GetTimeStep();
     virtual void SetTimeStepRange(int, int);
@@ -110,6 +113,7 @@ private:
     int IncludeSets;
     int IncludeZones;
     int ShowPatchNames;
+    int KeepPolyhedra;
     int UpdateGUI;
     int UpdateGUIOld;
     int TimeStep;

@@ -211,6 +211,8 @@ const MethodEntry methods[] =
     {"GetIncludeZones", 2, call<&R::GetIncludeZones>},
     {"SetShowPatchNames", 3, call<&R::SetShowPatchNames>},
     {"GetShowPatchNames", 2, call<&R::GetShowPatchNames>},
+    {"SetKeepPolyhedra", 3, call<&R::SetKeepPolyhedra>},
+    {"GetKeepPolyhedra", 2, call<&R::GetKeepPolyhedra>},
     {"SetTimeStep", 3, call<&R::SetTimeStep>},
     {"GetTimeStep", 2, call<&R::GetTimeStep>},
     {"SetTimeStepRange", 4, [](R* reader, const Msg& msg, Msg&)

@@ -93,7 +93,6 @@ Vesk::vtkPV3Vesk::vtkPV3Vesk
     }
 
     resetCounters();
-    cloudName_ = "";
 }
 
 

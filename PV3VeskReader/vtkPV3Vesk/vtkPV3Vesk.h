@@ -122,6 +122,14 @@ private:
         const IOobjectList& objects,
         const string& suffix
     );
+    //- The union of the objects of the class over several listings, each name once.
+    template<class SetType>
+    static int addFields
+    (
+        vtkDataArraySelection* select,
+        const List<IOobjectList>& objectLists,
+        const string& suffix
+    );
 
     // Field catalogue (vtkPV3VeskUpdateInformation.cxx)
     template<template<class> class PatchField, class GeoMesh>
@@ -181,7 +189,10 @@ private:
     void addFaceSetMesh(const fvMesh& mesh, const faceSet& fSet, vtkPolyData* vtkmesh);
     void addPointZoneMesh(const fvMesh& mesh, const labelList& pointLabels, vtkPolyData* vtkmesh);
     void addPointSetMesh(const fvMesh& mesh, const pointSet& pSet, vtkPolyData* vtkmesh);
-    void addLagrangianMesh(const fvMesh& mesh, vtkPolyData* vtkmesh);
+    //- The parcels of the cloud at the current time; no points when it has no positions there.
+    void addLagrangianMesh(const fvMesh& mesh, const word& cloudName, vtkPolyData* vtkmesh);
+    //- Whether the cloud directory of the instance holds positions of a cloud class.
+    static bool hasPositions(const objectRegistry& db, const word& instance, const word& cloudName);
 
     //- Fills a surface with the local points and faces of a face patch (all surface builders).
     static void addPatchSurface(const primitivePatch& patch, vtkPolyData* vtkmesh);
@@ -326,7 +337,8 @@ private:
         const fvMesh& mesh,
         const IOobjectList& objects,
         vtkDataArraySelection* fieldSelection,
-        vtkMultiBlockDataSet* output
+        vtkMultiBlockDataSet* output,
+        label datasetNo
     );
     template<class Type>
     void convertLagrangianField
@@ -365,7 +377,9 @@ private:
     List<labelList> superCellSetCells_;
     List<vtkTextActor*> patchTextActorsPtrs_;
     int nMesh_;
-    word cloudName_;
+    //- The clouds with positions in any time directory, ascending by name: data set k of the
+    //  cloud block is cloud k.
+    wordList cloudNames_;
 };
 
 

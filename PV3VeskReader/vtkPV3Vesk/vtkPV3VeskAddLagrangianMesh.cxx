@@ -5,56 +5,64 @@
 
 #include "vtkPolyData.h"
 
-void Vesk::vtkPV3Vesk::addLagrangianMesh(const fvMesh& mesh, vtkPolyData* vtkmesh)
+bool Vesk::vtkPV3Vesk::hasPositions
+(
+    const objectRegistry& db,
+    const word& instance,
+    const word& cloudName
+)
+{
+    IOobject positions
+    (
+        "positions",
+        instance,
+        fileName("lagrangian")/cloudName,
+        db,
+        IOobject::MUST_READ,
+        IOobject::NO_WRITE,
+        false
+    );
+
+    // Solvers name the class after their particle type: Cloud<basicKinematicParcel> and the like.
+    const word& className = positions.headerOk() ? positions.headerClassName() : word();
+    return className.size() > 7 && className.compare(0, 6, "Cloud<") == 0 && className.back() == '>';
+}
+
+
+void Vesk::vtkPV3Vesk::addLagrangianMesh
+(
+    const fvMesh& mesh,
+    const word& cloudName,
+    vtkPolyData* vtkmesh
+)
 {
     const Time& runTime = mesh.time();
-    const fileName lagrangianDir = runTime.timePath()/"lagrangian";
 
     if (debug)
     {
-        Info<< "entered add Lagrangian mesh with timePath " << lagrangianDir << endl;
+        Info<< "entered add Lagrangian mesh with timePath "
+            << runTime.timePath()/"lagrangian"/cloudName << endl;
     }
 
-    const wordList cloudDirs = readDir(lagrangianDir);
-    if (cloudDirs.empty())
+    // A cloud without particles at this time shows none.
+    if (!hasPositions(mesh, runTime.timeName(), cloudName))
     {
         return;
     }
 
+    const Cloud<passiveParticle> parcels(mesh, cloudName, false);
+
     if (debug)
     {
-        Info<< "check cloudDirs:";
-        for (const word& cloudDir : cloudDirs)
-        {
-            Info<< ' ' << cloudDir;
-        }
-        Info<< endl;
+        Info<< "cloud with " << parcels.size() << " parcels" << endl;
     }
 
-    // Only the first cloud with positions is shown.
-    for (const word& cloudDir : cloudDirs)
-    {
-        const IOobjectList objects(mesh, runTime.timeName(), fileName("lagrangian")/cloudDir);
-        if (!objects.lookup("positions"))
-        {
-            continue;
-        }
-
-        const Cloud<passiveParticle> parcels(mesh, cloudDir, false);
-
-        if (debug)
-        {
-            Info<< "cloud with " << parcels.size() << " parcels" << endl;
-        }
-
-        vtkmesh->SetPoints
+    vtkmesh->SetPoints
+    (
+        makePoints
         (
-            makePoints
-            (
-                label(parcels.size()),
-                [&parcels](label i) -> const point& { return parcels[i].position(); }
-            )
-        );
-        return;
-    }
+            label(parcels.size()),
+            [&parcels](label i) -> const point& { return parcels[i].position(); }
+        )
+    );
 }

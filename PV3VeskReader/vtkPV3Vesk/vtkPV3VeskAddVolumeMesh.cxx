@@ -1,12 +1,15 @@
 // The volume builder: one VTK cell per cell of a primitive shape; every other cell is cut into
-// pyramids and tetrahedra around a point added at its centre.
+// pyramids and tetrahedra around a point added at its centre, or kept whole as a VTK polyhedron.
 
 #include "vtkPV3Vesk.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 #include <type_traits>
 
 #include "vtkPV3VeskPoints.h"
+#include "vtkPV3VeskReader.h"
 
 #include "vtkCellArray.h"
 #include "vtkCellType.h"
@@ -36,18 +39,43 @@ struct fanSize
     std::size_t nTets;
 };
 
+//- The points of a cell's faces, each once, ascending.
+void cellPointLabels
+(
+    const Vesk::cell& cellFaces,
+    const Vesk::faceList& faces,
+    std::vector<Vesk::label>& pointLabels
+)
+{
+    pointLabels.clear();
+    for (const Vesk::label facei : cellFaces)
+    {
+        for (const Vesk::label pointi : faces[facei])
+        {
+            pointLabels.push_back(pointi);
+        }
+    }
+    std::sort(pointLabels.begin(), pointLabels.end());
+    pointLabels.erase(std::unique(pointLabels.begin(), pointLabels.end()), pointLabels.end());
+}
+
 //- The VTK cells of a mesh, which depend on its topology alone: kept for the mesh's files and
 //  handed to every grid of them.
 struct volumeCells
 {
     vtkSmartPointer<vtkUnsignedCharArray> types;
     vtkSmartPointer<vtkCellArray> cells;
+    //- Per VTK cell where its face stream starts, -1 for cells of a primitive shape; the streams
+    //  hold the number of faces, then per face its point count and points. Null without kept
+    //  polyhedra.
+    vtkSmartPointer<vtkIdTypeArray> faceLocations;
+    vtkSmartPointer<vtkIdTypeArray> faceStreams;
     Vesk::labelList superCells;
-    //- The polyhedral cells, whose centres are the added points.
+    //- The polyhedral cells, whose centres are the added points (none for kept polyhedra).
     Vesk::labelList addPointCellLabels;
 };
 
-volumeCells makeVolumeCells(const Vesk::fvMesh& mesh)
+volumeCells makeVolumeCells(const Vesk::fvMesh& mesh, bool keepPolyhedra)
 {
     using namespace Vesk;
 
@@ -79,10 +107,13 @@ volumeCells makeVolumeCells(const Vesk::fvMesh& mesh)
     const faceList& faces = mesh.faces();
     const label nCells = mesh.nCells();
     const label nPoints = mesh.nPoints();
+    std::vector<label> pointLabels;
 
-    // Size everything once: VTK cells, their point ids and the added points.
+    // Size everything once: VTK cells, their point ids, the face streams of kept polyhedra
+    // and the added points.
     std::size_t nVtkCells = 0;
     std::size_t nIds = 0;
+    std::size_t nFaceIds = 0;
     label nAddPoints = 0;
     for (label celli = 0; celli < nCells; ++celli)
     {
@@ -90,6 +121,18 @@ volumeCells makeVolumeCells(const Vesk::fvMesh& mesh)
         {
             ++nVtkCells;
             nIds += s->nIds;
+        }
+        else if (keepPolyhedra)
+        {
+            const auto& cellFaces = mesh.cells()[celli];
+            cellPointLabels(cellFaces, faces, pointLabels);
+            ++nVtkCells;
+            nIds += pointLabels.size();
+            nFaceIds += 1 + cellFaces.size();
+            for (const label facei : cellFaces)
+            {
+                nFaceIds += faces[facei].size();
+            }
         }
         else
         {
@@ -109,6 +152,14 @@ volumeCells makeVolumeCells(const Vesk::fvMesh& mesh)
     v.types = vtkSmartPointer<vtkUnsignedCharArray>::New();
     v.types->SetNumberOfValues(nVtkCells);
     v.cells = vtkSmartPointer<vtkCellArray>::New();
+    if (nFaceIds)
+    {
+        v.faceLocations = vtkSmartPointer<vtkIdTypeArray>::New();
+        v.faceLocations->SetNumberOfValues(nVtkCells);
+        v.faceLocations->FillValue(-1);
+        v.faceStreams = vtkSmartPointer<vtkIdTypeArray>::New();
+        v.faceStreams->SetNumberOfValues(nFaceIds);
+    }
 
     const labelList& owner = mesh.faceOwner();
 
@@ -139,6 +190,7 @@ volumeCells makeVolumeCells(const Vesk::fvMesh& mesh)
             }
         };
 
+        vtkIdType nextFaceId = 0;
         label addPointi = 0;
         for (label celli = 0; celli < nCells; ++celli)
         {
@@ -151,6 +203,36 @@ volumeCells makeVolumeCells(const Vesk::fvMesh& mesh)
                 {
                     ids[nextId++] = id(shape[s->order[i]]);
                 }
+                continue;
+            }
+
+            // A face points out of its owner; VTK wants every face of a polyhedron pointing out
+            // of it, so the faces of its neighbour go backwards.
+            if (keepPolyhedra)
+            {
+                const auto& cellFaces = mesh.cells()[celli];
+                v.faceLocations->SetValue(vtkIdType(vtkCelli), nextFaceId);
+                beginCell(VTK_POLYHEDRON, celli);
+                cellPointLabels(cellFaces, faces, pointLabels);
+                for (const label pointi : pointLabels)
+                {
+                    ids[nextId++] = id(pointi);
+                }
+
+                vtkIdType* stream = v.faceStreams->GetPointer(nextFaceId);
+                *stream++ = vtkIdType(cellFaces.size());
+                for (const label facei : cellFaces)
+                {
+                    const face f = faces[facei];
+                    const std::size_t n = f.size();
+                    const bool owned = owner[facei] == celli;
+                    *stream++ = vtkIdType(n);
+                    for (std::size_t i = 0; i < n; ++i)
+                    {
+                        *stream++ = f[owned ? i : (n - i)%n];
+                    }
+                }
+                nextFaceId = stream - v.faceStreams->GetPointer(0);
                 continue;
             }
 
@@ -226,9 +308,10 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
 
     // A mesh made again of the same files has the same cells: they are made once for them, and
     // the points once for their geometry.
+    const bool keepPolyhedra = reader_->GetKeepPolyhedra();
     const auto cells = mesh.topologyDerived<volumeCells>
     (
-        "vtkVolumeCells", [&] { return makeVolumeCells(mesh); }
+        "vtkVolumeCells", [&] { return makeVolumeCells(mesh, keepPolyhedra); }, keepPolyhedra
     );
     const label nCells = mesh.nCells();
     const label nPoints = mesh.nPoints();
@@ -252,7 +335,7 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
     {
         Info<< "converting points" << endl;
     }
-    const auto points = mesh.geometryDerived<vtkSmartPointer<vtkPoints>>("vtkVolumePoints", [&]
+    const auto makeGridPoints = [&]
     {
         const pointField& meshPoints = mesh.points();
         vtkSmartPointer<vtkPoints> points = makePoints
@@ -273,12 +356,23 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
             }
         }
         return points;
-    });
+    };
+    const auto points = mesh.geometryDerived<vtkSmartPointer<vtkPoints>>
+    (
+        "vtkVolumePoints", makeGridPoints, keepPolyhedra
+    );
 
     if (debug)
     {
         Info<< "converting cells" << endl;
     }
     vtkmesh->SetPoints(*points);
-    vtkmesh->SetCells(cells->types, cells->cells);
+    if (cells->faceStreams)
+    {
+        vtkmesh->SetCells(cells->types, cells->cells, cells->faceLocations, cells->faceStreams);
+    }
+    else
+    {
+        vtkmesh->SetCells(cells->types, cells->cells);
+    }
 }

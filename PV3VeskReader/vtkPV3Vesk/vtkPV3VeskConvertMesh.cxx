@@ -294,17 +294,21 @@ void Vesk::vtkPV3Vesk::convertMeshLagrangian(vtkMultiBlockDataSet* output)
         Info<< "entered Vesk::vtkPV3Vesk::convertMeshLagrangian" << endl;
     }
 
+    // The one entry stands for every cloud: data set k is cloud k, at every time.
     forEachSelected(selectedRegions_, selectInfoLagrangian_, [&](const selectedRegion& region)
     {
-        if (debug)
+        for (std::size_t cloudi = 0; cloudi < cloudNames_.size(); ++cloudi)
         {
-            Info<< "Creating VTK Lagrangian mesh" << endl;
+            if (debug)
+            {
+                Info<< "Creating VTK Lagrangian mesh" << endl;
+            }
+
+            auto vtkmesh = vtkSmartPointer<vtkPolyData>::New();
+            addLagrangianMesh(*meshPtr_, cloudNames_[cloudi], vtkmesh);
+
+            AddToBlock(output, selectInfoLagrangian_, label(cloudi), vtkmesh, cloudNames_[cloudi]);
         }
-
-        auto vtkmesh = vtkSmartPointer<vtkPolyData>::New();
-        addLagrangianMesh(*meshPtr_, vtkmesh);
-
-        AddToBlock(output, selectInfoLagrangian_, 0, vtkmesh, cloudName_);
         selectedRegionDatasetIds_[region.id] = 0;
     });
 }

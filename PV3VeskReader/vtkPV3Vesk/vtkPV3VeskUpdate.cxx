@@ -664,15 +664,24 @@ void Vesk::vtkPV3Vesk::updateLagrangianFields(vtkMultiBlockDataSet* output)
     }
 
     const fvMesh& mesh = *meshPtr_;
-    const IOobjectList objects(mesh, dbPtr_->timeName(), fileName("lagrangian")/cloudName_);
     vtkDataArraySelection* fieldSelection = reader_->GetLagrangianFieldSelection();
 
-    convertLagrangianFields<label>(mesh, objects, fieldSelection, output);
-    convertLagrangianFields<scalar>(mesh, objects, fieldSelection, output);
-    convertLagrangianFields<vector>(mesh, objects, fieldSelection, output);
-    convertLagrangianFields<sphericalTensor>(mesh, objects, fieldSelection, output);
-    convertLagrangianFields<symmTensor>(mesh, objects, fieldSelection, output);
-    convertLagrangianFields<tensor>(mesh, objects, fieldSelection, output);
+    // Each cloud's point set carries the selected fields that the cloud has.
+    for (std::size_t cloudi = 0; cloudi < cloudNames_.size(); ++cloudi)
+    {
+        const IOobjectList objects
+        (
+            mesh, dbPtr_->timeName(), fileName("lagrangian")/cloudNames_[cloudi]
+        );
+        const label datasetNo = label(cloudi);
+
+        convertLagrangianFields<label>(mesh, objects, fieldSelection, output, datasetNo);
+        convertLagrangianFields<scalar>(mesh, objects, fieldSelection, output, datasetNo);
+        convertLagrangianFields<vector>(mesh, objects, fieldSelection, output, datasetNo);
+        convertLagrangianFields<sphericalTensor>(mesh, objects, fieldSelection, output, datasetNo);
+        convertLagrangianFields<symmTensor>(mesh, objects, fieldSelection, output, datasetNo);
+        convertLagrangianFields<tensor>(mesh, objects, fieldSelection, output, datasetNo);
+    }
 }
 
 
@@ -682,7 +691,8 @@ void Vesk::vtkPV3Vesk::convertLagrangianFields
     const fvMesh& mesh,
     const IOobjectList& objects,
     vtkDataArraySelection* fieldSelection,
-    vtkMultiBlockDataSet* output
+    vtkMultiBlockDataSet* output,
+    label datasetNo
 )
 {
     const IOobjectList fieldObjects = objects.lookupClass(IOField<Type>::typeName());
@@ -690,7 +700,7 @@ void Vesk::vtkPV3Vesk::convertLagrangianFields
     for (const IOobject* io : selectedObjects(fieldSelection, fieldObjects))
     {
         const IOField<Type> tf(mustRead(*io, mesh));
-        convertLagrangianField(tf, output, selectInfoLagrangian_, 0);
+        convertLagrangianField(tf, output, selectInfoLagrangian_, datasetNo);
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include "vtkPV3Vesk.h"
 
+#include <algorithm>
+#include <iterator>
 #include <type_traits>
 
 #include "vtkPV3VeskReader.h"
@@ -53,14 +55,26 @@ template<class SetType>
 int Vesk::vtkPV3Vesk::addFields
 (
     vtkDataArraySelection* select,
-    const IOobjectList& objects,
+    const List<IOobjectList>& objectLists,
     const string& suffix
 )
 {
     const word& className = typeNameOf<SetType>();
 
-    // Listings name their objects in ascending byte order.
-    const wordList names = objects.lookupClass(className).names();
+    // Listings name their objects in ascending byte order; a name found in several lists is
+    // listed once, in the order of the union.
+    wordList names;
+    for (const IOobjectList& objects : objectLists)
+    {
+        const wordList listed = objects.lookupClass(className).names();
+        wordList merged;
+        merged.reserve(names.size() + listed.size());
+        std::set_union
+        (
+            names.begin(), names.end(), listed.begin(), listed.end(), std::back_inserter(merged)
+        );
+        names = std::move(merged);
+    }
 
     for (const word& name : names)
     {
@@ -72,6 +86,18 @@ int Vesk::vtkPV3Vesk::addFields
     }
 
     return int(names.size());
+}
+
+
+template<class SetType>
+int Vesk::vtkPV3Vesk::addFields
+(
+    vtkDataArraySelection* select,
+    const IOobjectList& objects,
+    const string& suffix
+)
+{
+    return addFields<SetType>(select, List<IOobjectList>{objects}, suffix);
 }
 
 
@@ -97,16 +123,33 @@ void Vesk::vtkPV3Vesk::updateInformationLagrangian(vtkDataArraySelection* region
         Info<< "entered Vesk::vtkPV3Vesk::updateInformationLagrangian" << endl;
     }
 
-    const fileName lagrangianDir = dbPtr_->timePath()/"lagrangian";
-    const wordList cloudDirs = readDir(lagrangianDir);
+    // Particles often first appear well after the start: every time directory counts, so that
+    // the entry is there when the case opens. A cloud found once is not looked at again.
+    wordList clouds;
+    for (const instant& t : dbPtr_->times())
+    {
+        if (t.name() == dbPtr_->constant())
+        {
+            continue;
+        }
+        for (const word& cloudDir : readDir(dbPtr_->path()/t.name()/"lagrangian"))
+        {
+            const auto pos = std::lower_bound(clouds.begin(), clouds.end(), cloudDir);
+            if ((pos == clouds.end() || *pos != cloudDir) && hasPositions(*dbPtr_, t.name(), cloudDir))
+            {
+                clouds.insert(pos, cloudDir);
+            }
+        }
+    }
+    cloudNames_ = std::move(clouds);
 
     selectInfoLagrangian_ = regionSelection->GetNumberOfArrays();
 
-    if (cloudDirs.empty())
+    if (cloudNames_.empty())
     {
         if (debug)
         {
-            Info<< "no clouds identified in " << lagrangianDir << endl;
+            Info<< "no clouds identified in " << dbPtr_->path() << endl;
         }
         return;
     }
@@ -115,15 +158,6 @@ void Vesk::vtkPV3Vesk::updateInformationLagrangian(vtkDataArraySelection* region
     selectInfoLagrangian_ += 1;
 
     Info<< "added cloudDirs" << endl;
-
-    if (cloudDirs.size() > 1)
-    {
-        Warning("void Vesk::vtkPV3Vesk::updateInformationLagrangian()")
-            << "Multiple lagrangian clouds identified. Currently only able "
-            << "to process ONE cloud: " << cloudDirs[0] << endl;
-    }
-
-    cloudName_ = cloudDirs[0];
 }
 
 
@@ -333,11 +367,11 @@ void Vesk::vtkPV3Vesk::updateInformationLagrangianFields()
     const stringList enabledEntries = getSelectedArrayEntries(select);
     select->RemoveAllArrays();
 
-    const IOobjectList objects(*dbPtr_, dbPtr_->timeName(), fileName("lagrangian")/cloudName_);
-
-    if (debug)
+    // The union over the clouds at the current time.
+    List<IOobjectList> objects;
+    for (const word& cloudName : cloudNames_)
     {
-        Info<< "lagrangian objects.size() = " << objects.size() << endl;
+        objects.emplace_back(*dbPtr_, dbPtr_->timeName(), fileName("lagrangian")/cloudName);
     }
 
     addFields<IOField<label>>(select, objects, "");

@@ -706,12 +706,13 @@ void CaseWriter::writeField(const std::string& time, const Field& f)
 }
 
 void CaseWriter::writeCloudPositions(const std::string& time, const std::string& cloud,
-                                     const std::vector<Point>& pos, const std::vector<int>& cells)
+                                     const std::vector<Point>& pos, const std::vector<int>& cells,
+                                     const std::string& cls)
 {
     if (pos.size() != cells.size())
         throw std::invalid_argument("caseWriter: cloud " + cloud + ": one cell per position needed");
     const std::string relPath = time + "/lagrangian/" + cloud + "/positions";
-    Contents out = startFile(Format::ascii, opt_, "Cloud<passiveParticle>", relPath);
+    Contents out = startFile(Format::ascii, opt_, cls, relPath);
     out << "\n";
     out.list(pos.size(), [&](std::size_t i) {
         out.value("vector", 3, pos[i].data());

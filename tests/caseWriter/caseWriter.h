@@ -169,8 +169,10 @@ public:
     void writeField(const std::string& time, const Field& f);
 
     // Clouds: <time>/lagrangian/<cloud>/positions ((x y z) cell per line) and particle fields
+    // cls: the header class; solvers name it after their particle type.
     void writeCloudPositions(const std::string& time, const std::string& cloud,
-                             const std::vector<Point>& pos, const std::vector<int>& cells);
+                             const std::vector<Point>& pos, const std::vector<int>& cells,
+                             const std::string& cls = "Cloud<passiveParticle>");
     // cls e.g. "scalarField", "labelField", "vectorField"; values flat as above
     void writeCloudField(const std::string& time, const std::string& cloud, const std::string& cls,
                          const std::string& name, int nComp, const std::vector<double>& values);

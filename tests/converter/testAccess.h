@@ -37,7 +37,7 @@ struct vtkPV3VeskTestAccess
     {
         return c.patchTextActorsPtrs_;
     }
-    static const word& cloudName(vtkPV3Vesk& c) { return c.cloudName_; }
+    static const wordList& cloudNames(vtkPV3Vesk& c) { return c.cloudNames_; }
 
     // Class-level operations
     static word getFirstWord(const char* text) { return vtkPV3Vesk::getFirstWord(text); }

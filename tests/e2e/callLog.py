@@ -10,7 +10,8 @@ import re
 import e2e
 
 LEFT_OVER = "LeftOverFromAnEarlierRun - 2"
-SWITCHES = ["UpdateGUI", "CacheMesh", "ExtrapolateWalls", "IncludeSets", "IncludeZones", "ShowPatchNames"]
+SWITCHES = ["UpdateGUI", "CacheMesh", "ExtrapolateWalls", "IncludeSets", "IncludeZones", "ShowPatchNames",
+            "KeepPolyhedra"]
 
 
 def runsOf(lines, line):
@@ -40,15 +41,16 @@ def checkOpening(lines):
     firstGet = next(i for i, line in enumerate(lines) if line.startswith("Get"))
     e2e.checkEqual(sorted(lines[:firstGet]), sorted(["Set%s - 3" % s for s in SWITCHES + ["FileName"]]),
                    "the calls that make the reader, before the lists are read")
-    checkListRead(lines, "Region", 4)
+    # internalMesh, the cloud whose particles appear at a later time, two patches
+    checkListRead(lines, "Region", 5)
     checkListRead(lines, "VolField", 2)
     for empty in ("PointField", "LagrangianField"):
         checkListRead(lines, empty, 0)
 
 
 def checkSelecting(lines):
-    e2e.check(runsOf(lines, "SetRegionArrayStatus - 4") and set(runsOf(lines, "SetRegionArrayStatus - 4")) == {4},
-              "the region selection is sent as the 4 pairs of the list: %s" % lines)
+    e2e.check(runsOf(lines, "SetRegionArrayStatus - 4") and set(runsOf(lines, "SetRegionArrayStatus - 4")) == {5},
+              "the region selection is sent as the 5 pairs of the list: %s" % lines)
     e2e.check(set(runsOf(lines, "SetVolFieldArrayStatus - 4")) == {2},
               "the field selection is sent as the 2 pairs of the list: %s" % lines)
     e2e.checkEqual(lines.count("SetShowPatchNames - 3"), 1, "the changed switch is pushed once")

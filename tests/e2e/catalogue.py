@@ -23,26 +23,28 @@ def checkCavity(plugin, caseDir):
     reader = e2e.openCase(plugin, caseDir)
     e2e.checkEqual(list(reader.TimestepValues), [0.0, 0.5], "TimestepValues")
     e2e.checkEqual(reader.GetPropertyValue("TimeRange"), [0.0, 0.5], "TimeRange")
-    # The first pass catalogues the start time 0, which has no particle cloud.
-    checkLists(reader, {"RegionArrayInfo": disabled(["internalMesh"] + PATCHES),
+    # The first pass catalogues the start time 0: the cloud, whose particles appear at 0.5, is listed
+    # already; its fields are those of the current time, which has none.
+    checkLists(reader, {"RegionArrayInfo": disabled(["internalMesh", "lagrangian"] + PATCHES),
                         "VolFieldArrayInfo": disabled(["p", "U"]),
                         "PointFieldArrayInfo": [],
                         "LagrangianFieldArrayInfo": []}, "at time 0")
-    e2e.checkEqual(reader.RegionStatus.Available, ["internalMesh"] + PATCHES, "regions offered by RegionStatus")
+    e2e.checkEqual(reader.RegionStatus.Available, ["internalMesh", "lagrangian"] + PATCHES,
+                   "regions offered by RegionStatus")
 
     reader.IncludeSets = 1
     reader.IncludeZones = 1
     reader.RegionStatus = ["fixedWalls - patch", "lowerHalf - cellZone"]
     reader.VolFieldStatus = ["U"]
     reader.UpdatePipelineInformation()
-    regions = disabled(["internalMesh"] + PATCHES + SETS + ZONES)
+    regions = disabled(["internalMesh", "lagrangian"] + PATCHES + SETS + ZONES)
     for enabled in ("fixedWalls - patch", "lowerHalf - cellZone"):
         regions[[name for name, _ in regions].index(enabled)] = (enabled, 1)
     checkLists(reader, {"RegionArrayInfo": regions, "VolFieldArrayInfo": [("p", 0), ("U", 1)]},
                "with sets and zones and two regions enabled")
 
     # A data pass at 0.5 moves the case to that time; the next information pass, here asked for with
-    # the Update GUI toggle, finds its cloud.
+    # the Update GUI toggle, finds the cloud's fields.
     reader.IncludeSets = 0
     reader.IncludeZones = 0
     reader.UpdatePipeline(0.5)

@@ -1,4 +1,4 @@
-"""The plugin loads and ParaView knows the reader's source proxy as it is defined: its 17 properties
+"""The plugin loads and ParaView knows the reader's source proxy as it is defined: its 18 properties
 in order, with their commands, attributes, domains and information helpers, and the defaults that a
 new reader starts with.
 
@@ -14,9 +14,10 @@ import e2e
 
 
 def switch(name, default):
+    documented = [("Documentation", {}, [])] if name == "KeepPolyhedra" else []
     return ("IntVectorProperty",
             {"name": name, "command": "Set" + name, "number_of_elements": "1", "default_values": default},
-            [("BooleanDomain", {"name": "bool"}, [])])
+            [("BooleanDomain", {"name": "bool"}, [])] + documented)
 
 
 # ParaView turns the information helpers of the definition into server-side property classes
@@ -35,7 +36,7 @@ def selectionPair(listName):
 
 
 SWITCHES = [("UpdateGUI", "0"), ("CacheMesh", "1"), ("ExtrapolateWalls", "0"), ("IncludeSets", "0"),
-            ("IncludeZones", "0"), ("ShowPatchNames", "0")]
+            ("IncludeZones", "0"), ("ShowPatchNames", "0"), ("KeepPolyhedra", "0")]
 
 PROPERTIES = (
     [("StringVectorProperty", {"name": "FileName", "command": "SetFileName", "number_of_elements": "1"},
@@ -78,12 +79,14 @@ def checkDefinition(sm):
     e2e.checkEqual((root.tag, root.get("name"), root.get("class")), ("SourceProxy", "PV3VeskReader", "vtkPV3VeskReader"),
                    "the proxy element")
     properties = [describe(e) for e in root if e.tag.endswith("Property")]
-    e2e.checkEqual(len(properties), 17, "number of properties")
+    e2e.checkEqual(len(properties), 18, "number of properties")
     for actual, expected in zip(properties, PROPERTIES):
         e2e.checkEqual(actual, expected, "property %s" % expected[1]["name"])
 
     documentation = root.find("DoubleVectorProperty[@name='TimestepValues']/Documentation").text.strip()
     e2e.checkEqual(documentation, "Available timestep values.", "documentation of TimestepValues")
+    documentation = root.find("IntVectorProperty[@name='KeepPolyhedra']/Documentation").text
+    e2e.check("VTK polyhedron" in " ".join(documentation.split()), "documentation of KeepPolyhedra: %s" % documentation)
 
 
 def checkNewReader(sm):

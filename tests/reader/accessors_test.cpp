@@ -87,6 +87,8 @@ INSTANTIATE_TEST_SUITE_P
             &vtkPV3VeskReader::GetIncludeZones, 0},
         SwitchCase{"ShowPatchNames", &vtkPV3VeskReader::SetShowPatchNames,
             &vtkPV3VeskReader::GetShowPatchNames, 0},
+        SwitchCase{"KeepPolyhedra", &vtkPV3VeskReader::SetKeepPolyhedra,
+            &vtkPV3VeskReader::GetKeepPolyhedra, 0},
         SwitchCase{"TimeStep", &vtkPV3VeskReader::SetTimeStep, &vtkPV3VeskReader::GetTimeStep, 0}
     ),
     [](const testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); }

@@ -306,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P
     }
 );
 
-TEST(Cases, severalCloudsAreOneEntryShowingTheFirstCloud)
+TEST(Cases, severalCloudsAreOneEntryShowingEveryCloudInNameOrder)
 {
     TempDir dir("clouds");
     writeBoxCase(dir.str(), {"0"});
@@ -320,8 +320,7 @@ TEST(Cases, severalCloudsAreOneEntryShowingTheFirstCloud)
     const int informed = reader.information();
     const std::string warned = testing::internal::GetCapturedStderr();
     ASSERT_EQ(informed, 1);
-    EXPECT_NE(warned.find("Multiple lagrangian clouds identified. Currently only able to process "
-                          "ONE cloud: sprayA"), std::string::npos) << warned;
+    EXPECT_EQ(warned.find("Warning"), std::string::npos) << warned;
 
     std::vector<std::string> expected = boxRegions();
     expected.insert(expected.begin() + 1, "lagrangian");
@@ -332,11 +331,16 @@ TEST(Cases, severalCloudsAreOneEntryShowingTheFirstCloud)
     auto* cloudBlock = vtkMultiBlockDataSet::SafeDownCast(reader.output()->GetBlock(2));
     ASSERT_NE(cloudBlock, nullptr);
     EXPECT_STREQ(reader.output()->GetMetaData(2u)->Get(vtkCompositeDataSet::NAME()), "lagrangian");
-    ASSERT_EQ(cloudBlock->GetNumberOfBlocks(), 1u);
-    EXPECT_STREQ(cloudBlock->GetMetaData(0u)->Get(vtkCompositeDataSet::NAME()), "sprayA");
-    auto* cloud = vtkPolyData::SafeDownCast(cloudBlock->GetBlock(0));
-    ASSERT_NE(cloud, nullptr);
-    EXPECT_EQ(cloud->GetNumberOfPoints(), 2);
+    ASSERT_EQ(cloudBlock->GetNumberOfBlocks(), 2u);
+    const char* names[] = {"sprayA", "sprayB"};
+    const vtkIdType counts[] = {2, 3};
+    for (unsigned k = 0; k < 2; ++k)
+    {
+        EXPECT_STREQ(cloudBlock->GetMetaData(k)->Get(vtkCompositeDataSet::NAME()), names[k]);
+        auto* cloud = vtkPolyData::SafeDownCast(cloudBlock->GetBlock(k));
+        ASSERT_NE(cloud, nullptr);
+        EXPECT_EQ(cloud->GetNumberOfPoints(), counts[k]);
+    }
 }
 
 TEST(Cases, aRenamedPatchComesBackDisabledUnderItsNewName)

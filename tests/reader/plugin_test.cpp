@@ -283,6 +283,7 @@ INSTANTIATE_TEST_SUITE_P
         VESK_SWITCH_COMMAND_CASE(IncludeSets),
         VESK_SWITCH_COMMAND_CASE(IncludeZones),
         VESK_SWITCH_COMMAND_CASE(ShowPatchNames),
+        VESK_SWITCH_COMMAND_CASE(KeepPolyhedra),
         VESK_SWITCH_COMMAND_CASE(TimeStep)
     ),
     [](const testing::TestParamInfo<SwitchCommandCase>& info) { return std::string(info.param.name); }
@@ -347,6 +348,7 @@ vtkSmartPointer<vtkPV3VeskReader> preparedReader()
     reader->SetIncludeSets(14);
     reader->SetIncludeZones(15);
     reader->SetShowPatchNames(16);
+    reader->SetKeepPolyhedra(18);
     reader->SetTimeStep(17);
     reader->SetTimeStepRange(21, 22);
     int entries = 1;
@@ -438,7 +440,7 @@ void expectNewReader(vtkPV3VeskReader& reader, const Command& command)
         false, true, [](vtkPV3VeskReader& r, const Command&)                                   \
         { EXPECT_EQ(r.Get##L##Selection()->ArrayIsEnabled(#L "0"), entries > 1 ? 0 : 1); }}
 
-// The command function's 51 entries in their test order.
+// The command function's 53 entries in their test order.
 const CommandRow commandRows[] =
 {
     {"New", "New", {}, true, false, expectNewReader},
@@ -460,6 +462,7 @@ const CommandRow commandRows[] =
     VESK_SWITCH_ROWS(IncludeSets, 14),
     VESK_SWITCH_ROWS(IncludeZones, 15),
     VESK_SWITCH_ROWS(ShowPatchNames, 16),
+    VESK_SWITCH_ROWS(KeepPolyhedra, 18),
     VESK_SWITCH_ROWS(TimeStep, 17),
     {"SetTimeStepRange_twoInts", "SetTimeStepRange", {31, 32}, false, true,
         [](vtkPV3VeskReader& r, const Command&)
@@ -496,7 +499,7 @@ const CommandRow commandRows[] =
 #undef VESK_SWITCH_ROWS
 #undef VESK_LIST_ROWS
 
-static_assert(std::size(commandRows) == 51);
+static_assert(std::size(commandRows) == 53);
 
 class CommandTable : public testing::TestWithParam<CommandRow> {};
 
@@ -855,6 +858,12 @@ struct ProxyDefinition
         for (unsigned i = 0; i < proxy->GetNumberOfNestedElements(); ++i)
         {
             vtkPVXMLElement* property = proxy->GetNestedElement(i);
+            // The proxy's hints are no property.
+            const std::string element = property->GetName();
+            if (element.size() < 8 || element.compare(element.size() - 8, 8, "Property") != 0)
+            {
+                continue;
+            }
             const char* defaults = property->GetAttribute("default_values");
             const char* command = property->GetAttribute("command");
             properties.push_back(std::string(property->GetName()) + " " + property->GetAttribute("name")
@@ -866,7 +875,7 @@ struct ProxyDefinition
     std::vector<std::string> properties;
 };
 
-TEST(ProxyDefinition, declaresTheReaderSourceWithItsSeventeenProperties)
+TEST(ProxyDefinition, declaresTheReaderSourceWithItsEighteenProperties)
 {
     int num = 0;
     char** xml = nullptr;
@@ -894,6 +903,7 @@ TEST(ProxyDefinition, declaresTheReaderSourceWithItsSeventeenProperties)
         "IntVectorProperty IncludeSets SetIncludeSets 0",
         "IntVectorProperty IncludeZones SetIncludeZones 0",
         "IntVectorProperty ShowPatchNames SetShowPatchNames 0",
+        "IntVectorProperty KeepPolyhedra SetKeepPolyhedra 0",
         "StringVectorProperty RegionArrayInfo - -",
         "StringVectorProperty RegionStatus SetRegionArrayStatus -",
         "StringVectorProperty VolFieldArrayInfo - -",
@@ -907,6 +917,28 @@ TEST(ProxyDefinition, declaresTheReaderSourceWithItsSeventeenProperties)
     EXPECT_STREQ(copy, xml[0]);
     EXPECT_NE(copy, xml[0]) << "a copy the caller owns";
     delete[] copy;
+}
+
+// ParaView offers File > Reload Files only for a reader it can open files with.
+TEST(ProxyDefinition, hintsMakeItAReaderThatReloads)
+{
+    int num = 0;
+    char** xml = nullptr;
+    ParaViewPluginXMLList(num, xml);
+    ASSERT_EQ(num, 1);
+    vtkNew<vtkPVXMLParser> parser;
+    ASSERT_TRUE(parser->Parse(xml[0]));
+    vtkPVXMLElement* group = parser->GetRootElement()->FindNestedElementByName("ProxyGroup");
+    vtkPVXMLElement* proxy = group ? group->FindNestedElementByName("SourceProxy") : nullptr;
+    vtkPVXMLElement* hints = proxy ? proxy->FindNestedElementByName("Hints") : nullptr;
+    ASSERT_NE(hints, nullptr);
+    vtkPVXMLElement* factory = hints->FindNestedElementByName("ReaderFactory");
+    ASSERT_NE(factory, nullptr);
+    EXPECT_STREQ(factory->GetAttribute("extensions"), "vesk");
+    vtkPVXMLElement* reload = hints->FindNestedElementByName("ReloadFiles");
+    ASSERT_NE(reload, nullptr);
+    // Without a property to call, the reload remakes the reader and pushes every property again.
+    EXPECT_EQ(reload->GetAttribute("property"), nullptr);
 }
 
 // The property elements of the proxy definition by name; the parser owns them.
@@ -1012,12 +1044,16 @@ TEST(ProxyDefinition, publishesTheTimesAndOffersTheFileAndTheSwitches)
 
     for (const char* name :
          {"UpdateGUI", "CacheMesh", "ExtrapolateWalls", "IncludeSets", "IncludeZones",
-          "ShowPatchNames"})
+          "ShowPatchNames", "KeepPolyhedra"})
     {
         SCOPED_TRACE(name);
         EXPECT_EQ(attribute(properties[name], "number_of_elements"), "1");
         EXPECT_EQ(attribute(nested(properties[name], "BooleanDomain"), "name"), "bool");
     }
+    // The switch that is not self-explaining says what it does in the panel's tooltip.
+    vtkPVXMLElement* keep = nested(properties["KeepPolyhedra"], "Documentation");
+    ASSERT_NE(keep, nullptr);
+    EXPECT_NE(std::string(keep->GetCharacterData()).find("polyhedron"), std::string::npos);
 }
 
 TEST(PluginInstance, handsOutTheProxyDefinitionAndTheInterpreterHook)

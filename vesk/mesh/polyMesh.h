@@ -78,19 +78,30 @@ public:
     const labelListList& pointCells() const;
 
     //- What compute() derives from the mesh's topology alone (faces, owner, neighbour, patches and
-    //  the number of points), shared with every mesh of the same topology; what names it.
+    //  the number of points), shared with every mesh of the same topology; what names it, and
+    //  variant tells apart what is derived in several ways (one of them is kept).
     template<class T, class Compute>
-    std::shared_ptr<const T> topologyDerived(const std::string& what, Compute&& compute) const
+    std::shared_ptr<const T> topologyDerived
+    (
+        const std::string& what,
+        Compute&& compute,
+        bool variant = false
+    ) const
     {
-        return cache_->derived<T>(cacheKey(what), topologySources(), nPoints(), compute);
+        return cache_->derived<T>(cacheKey(what), topologySources(), tag(variant), compute);
     }
     //- The same for what derives from the points as well.
     template<class T, class Compute>
-    std::shared_ptr<const T> geometryDerived(const std::string& what, Compute&& compute) const
+    std::shared_ptr<const T> geometryDerived
+    (
+        const std::string& what,
+        Compute&& compute,
+        bool variant = false
+    ) const
     {
         auto sources = topologySources();
         sources.push_back(points_);
-        return cache_->derived<T>(cacheKey(what), std::move(sources), nPoints(), compute);
+        return cache_->derived<T>(cacheKey(what), std::move(sources), tag(variant), compute);
     }
 
     //- Lets go of what was derived under names that start with what, which no later step may
@@ -115,6 +126,7 @@ private:
     {
         return {faces_, owner_, neighbour_, patches_};
     }
+    std::int64_t tag(bool variant) const { return 2*std::int64_t(nPoints()) + variant; }
     //- Names in the time database's cache are the mesh's own.
     std::string cacheKey(const std::string& what) const { return dbDir() + ':' + what; }
 

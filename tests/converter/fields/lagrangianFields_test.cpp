@@ -123,6 +123,59 @@ TEST(LagrangianFields, fieldOfAnotherLengthThanTheCloudIsLeftOffWithAWarning)
     EXPECT_NE(err.text().find("short"), std::string::npos) << err.text();
 }
 
+// Three clouds whose particles appear at different times, with fields of their own and one in
+// common: each point set carries the selected fields that its cloud has at the time.
+TEST(LagrangianFields, eachCloudCarriesTheSelectedFieldsItHas)
+{
+    TempCase tmp("cloudsThree");
+    CaseWriter cw(tmp.dir());
+    cw.writeControlDict();
+    cw.writeMesh(caseWriter::hexBox(1, 1, 1));
+    cw.writeCloudPositions("0", "spray", {{0.1, 0.1, 0.1}, {0.2, 0.2, 0.2}}, {0, 0});
+    cw.writeCloudField("0", "spray", "scalarField", "d", 1, {1, 2});
+    cw.writeCloudField("0", "spray", "labelField", "origId", 1, {7, 8});
+    cw.writeCloudPositions("1", "spray", {{0.1, 0.1, 0.1}}, {0});
+    cw.writeCloudField("1", "spray", "scalarField", "d", 1, {3});
+    cw.writeCloudPositions("1", "dust", {{0.5, 0.5, 0.5}, {0.6, 0.6, 0.6}, {0.7, 0.7, 0.7}}, {0, 0, 0});
+    cw.writeCloudField("1", "dust", "scalarField", "d", 1, {10, 20, 30});
+    cw.writeCloudField("1", "dust", "vectorField", "U", 3, {1, 0, 0, 2, 0, 0, 3, 0, 0});
+    cw.writeCloudPositions("1", "ash", {{0.9, 0.9, 0.9}}, {0}, "Cloud<basicKinematicParcel>");
+    cw.writeCloudField("1", "ash", "scalarField", "T", 1, {300});
+
+    ReaderSession s(tmp.dir());
+    s.regions({"lagrangian"});
+    // Listed at time 0: only the spray has particles there.
+    s.lagrangianFields({"origId", "d"});
+
+    ASSERT_EQ(s.update(), 1);
+    EXPECT_EQ(s.dataSet(2, "ash")->GetNumberOfPoints(), 0);
+    EXPECT_EQ(s.dataSet(2, "dust")->GetNumberOfPoints(), 0);
+    vtkDataSet* spray = s.dataSet(2, "spray");
+    ASSERT_NE(spray, nullptr);
+    EXPECT_EQ(arrayNames(spray->GetPointData()), (std::vector<std::string>{"origId", "d"}));
+    EXPECT_EQ(firstComponents(pointArray(spray, "d")), (std::vector<double>{1, 2}));
+
+    // The lists follow the time of the data pass before them.
+    ASSERT_EQ(s.reader()->UpdateTimeStep(1), 1);
+    s.reader()->Modified();
+    s.reader()->UpdateInformation();
+    s.lagrangianFields({"U", "T"});
+    ASSERT_EQ(s.reader()->UpdateTimeStep(1), 1);
+
+    vtkDataSet* ash = s.dataSet(2, "ash");
+    vtkDataSet* dust = s.dataSet(2, "dust");
+    spray = s.dataSet(2, "spray");
+    ASSERT_TRUE(ash && dust && spray);
+    EXPECT_EQ(arrayNames(ash->GetPointData()), (std::vector<std::string>{"T"}));
+    EXPECT_EQ(arrayNames(dust->GetPointData()), (std::vector<std::string>{"d", "U"}));
+    EXPECT_EQ(arrayNames(spray->GetPointData()), (std::vector<std::string>{"d"}));
+    EXPECT_EQ(firstComponents(pointArray(dust, "d")), (std::vector<double>{10, 20, 30}));
+    EXPECT_EQ(firstComponents(pointArray(dust, "U")), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(firstComponents(pointArray(spray, "d")), (std::vector<double>{3}));
+    EXPECT_EQ(firstComponents(pointArray(ash, "T")), (std::vector<double>{300}));
+}
+
+
 TEST(LagrangianFields, deselectedCloudGetsNothingAndThePassCompletes)
 {
     TempCase tmp("cloudOff");

@@ -222,15 +222,21 @@ TEST(RegionCatalogue, SetsAndZonesFollowTheirSwitches)
 }
 
 
+Entries cloudNames(Converter& c)
+{
+    const Vesk::wordList& names = Access::cloudNames(*c);
+    return Entries(names.begin(), names.end());
+}
+
 struct CloudCase
 {
     std::vector<std::string> clouds;
-    bool warns;
+    std::vector<std::string> sorted;
 };
 
 class CloudCatalogue : public testing::TestWithParam<CloudCase> {};
 
-TEST_P(CloudCatalogue, OneEntryForAllCloudsNamedByTheFirst)
+TEST_P(CloudCatalogue, OneEntryStandsForEveryCloudInNameOrder)
 {
     TempCase tc;
     caseWriter::CaseWriter cw = writeCase(tc, caseWriter::hexBox(1, 1, 1));
@@ -247,41 +253,56 @@ TEST_P(CloudCatalogue, OneEntryForAllCloudsNamedByTheFirst)
 
     EXPECT_EQ(c.regions(), concat({{"internalMesh", "lagrangian"}, boxPatches}));
     EXPECT_EQ(c.record(lagrangian), Record(1, 1));
-    EXPECT_EQ(Access::cloudName(*c), "a");
+    EXPECT_EQ(cloudNames(c), GetParam().sorted);
     EXPECT_NE(out.find("added cloudDirs"), std::string::npos);
-
-    const std::string warning =
-        "Multiple lagrangian clouds identified. Currently only able to process ONE cloud: a";
-    EXPECT_EQ(err.find(warning) != std::string::npos, GetParam().warns) << err;
-    EXPECT_EQ(err.find("Vesk::vtkPV3Vesk::updateInformationLagrangian") != std::string::npos, GetParam().warns);
+    EXPECT_EQ(err.find("Warning"), std::string::npos) << err;
 }
 
 INSTANTIATE_TEST_SUITE_P
 (
     CloudCounts,
     CloudCatalogue,
-    testing::Values(CloudCase{{"a"}, false}, CloudCase{{"c", "a", "b"}, true})
+    testing::Values
+    (
+        CloudCase{{"a"}, {"a"}},
+        CloudCase{{"c", "a", "B", "b"}, {"B", "a", "b", "c"}}
+    )
 );
 
 
-TEST(RegionCatalogue, CloudEntryFollowsTheCurrentTime)
+// A cloud counts once any time directory holds its positions, whatever the current time; a
+// directory without positions, or with positions of another class than a cloud's, is no cloud.
+TEST(RegionCatalogue, CloudsOfEveryTimeAreListedAtEveryTime)
 {
     TempCase tc;
     caseWriter::CaseWriter cw = writeCase(tc, caseWriter::hexBox(1, 1, 1));
-    cw.writeCloudPositions("0", "spray", {{0.5, 0.5, 0.5}}, {0});
-    cw.mkdirs("1");
-    Converter c(Converter::caseFile(tc));
-    c.enableRegions({"lagrangian"});
+    cw.mkdirs("0");
+    cw.writeCloudPositions("1", "spray", {{0.5, 0.5, 0.5}}, {0});
+    cw.writeCloudField("1", "dust", "scalarField", "d", 1, {1});
+    cw.writeCloudPositions("2", "fake", {{0.5, 0.5, 0.5}}, {0}, "vectorField");
+    cw.writeCloudPositions("2", "parcels", {{0.5, 0.5, 0.5}}, {0}, "Cloud<basicKinematicParcel>");
 
-    c->setTime(1);
-    c->UpdateInformation();
+    Converter c(Converter::caseFile(tc));
+    for (const double time : {0.0, 1.0, 2.0})
+    {
+        c->setTime(time);
+        c->UpdateInformation();
+        EXPECT_EQ(c.regions(), concat({{"internalMesh", "lagrangian"}, boxPatches})) << time;
+        EXPECT_EQ(cloudNames(c), (Entries{"parcels", "spray"})) << time;
+    }
+}
+
+
+TEST(RegionCatalogue, NoCloudWithPositionsAtAnyTimeGivesNoEntry)
+{
+    TempCase tc;
+    caseWriter::CaseWriter cw = writeCase(tc, caseWriter::hexBox(1, 1, 1));
+    cw.writeCloudField("0", "dust", "scalarField", "d", 1, {1});
+
+    Converter c(Converter::caseFile(tc));
     EXPECT_EQ(c.regions(), concat({{"internalMesh"}, boxPatches}));
     EXPECT_EQ(c.record(lagrangian), Record(1, 0));
-    EXPECT_EQ(Access::cloudName(*c), "spray");
-
-    c->setTime(0);
-    c->UpdateInformation();
-    EXPECT_TRUE(Converter::enabled(c.reader()->GetRegionSelection()).empty());
+    EXPECT_TRUE(Access::cloudNames(*c).empty());
 }
 
 
@@ -395,6 +416,31 @@ TEST(FieldCatalogue, FieldComesBackDisabledAfterBeingAbsent)
     c->UpdateInformation();
     EXPECT_EQ(Converter::entries(volFields), (Entries{"p", "U"}));
     EXPECT_EQ(Converter::enabled(volFields), (Entries{"p"}));
+}
+
+
+// Each value type's names are the union over the clouds at the current time, in name order.
+TEST(FieldCatalogue, ParticleFieldsAreTheUnionOverTheCloudsOfTheCurrentTime)
+{
+    TempCase tc;
+    caseWriter::CaseWriter cw = writeCase(tc, caseWriter::hexBox(1, 1, 1));
+    cw.writeCloudPositions("0", "a", {{0.5, 0.5, 0.5}}, {0});
+    cw.writeCloudField("0", "a", "scalarField", "m", 1, {1});
+    cw.writeCloudField("0", "a", "scalarField", "d", 1, {1});
+    cw.writeCloudPositions("0", "b", {{0.5, 0.5, 0.5}}, {0});
+    cw.writeCloudField("0", "b", "scalarField", "e", 1, {1});
+    cw.writeCloudField("0", "b", "scalarField", "d", 1, {1});
+    cw.writeCloudField("0", "b", "labelField", "origId", 1, {0});
+    cw.writeCloudPositions("1", "c", {{0.5, 0.5, 0.5}}, {0});
+    cw.writeCloudField("1", "c", "scalarField", "late", 1, {1});
+
+    Converter c(Converter::caseFile(tc));
+    vtkDataArraySelection* fields = c.reader()->GetLagrangianFieldSelection();
+    EXPECT_EQ(Converter::entries(fields), (Entries{"origId", "d", "e", "m"}));
+
+    c->setTime(1);
+    c->UpdateInformation();
+    EXPECT_EQ(Converter::entries(fields), (Entries{"late"}));
 }
 
 

@@ -86,24 +86,55 @@ TEST(PointSets, SetIterationOrderAndSwitch)
 }
 
 
-TEST(Clouds, FirstCloudWithPositionsNamedByTheCataloguedCloud)
+TEST(Clouds, OnePointSetPerCloudWithPositionsInNameOrder)
 {
     TempCase tc;
     caseWriter::CaseWriter cw = writeCase(tc, caseWriter::hexBox(1, 1, 1));
     cw.writeCloudField("0", "A", "scalarField", "d", 1, {1});
-    cw.writeCloudPositions("0", "B", parcels(120, 0.1), std::vector<int>(120, 0));
     cw.writeCloudPositions("0", "C", parcels(3, 0.7), std::vector<int>(3, 0));
+    cw.writeCloudPositions("0", "B", parcels(120, 0.1), std::vector<int>(120, 0));
 
-    testing::internal::CaptureStderr();
     Converter c(Converter::caseFile(tc));
-    testing::internal::GetCapturedStderr();
     c.enableRegions({"lagrangian"});
 
     auto output = c.update();
 
-    EXPECT_EQ(dataSetNames(output, lagrangian), (Entries{"A"}));
+    EXPECT_EQ(dataSetNames(output, lagrangian), (Entries{"B", "C"}));
     expectPoints(dataSet<vtkPolyData>(output, lagrangian, 0), parcels(120, 0.1));
+    expectPoints(dataSet<vtkPolyData>(output, lagrangian, 1), parcels(3, 0.7));
     EXPECT_EQ(Access::selectedRegionDatasetIds(*c)[1], 0);
+}
+
+
+// Clouds whose particles appear at different times keep their data set numbers at every time;
+// a cloud without positions at the time shows no particles.
+TEST(Clouds, CloudsAppearingAtDifferentTimesKeepTheirPlaces)
+{
+    TempCase tc;
+    caseWriter::CaseWriter cw = writeCase(tc, caseWriter::hexBox(1, 1, 1));
+    cw.mkdirs("0");
+    cw.writeCloudPositions("1", "spray", parcels(2, 0.1), {0, 0});
+    cw.writeCloudPositions("2", "spray", parcels(4, 0.1), {0, 0, 0, 0});
+    cw.writeCloudPositions("2", "dust", parcels(1, 0.5), {0}, "Cloud<basicKinematicParcel>");
+    cw.writeCloudPositions("3", "ash", parcels(5, 0.3), std::vector<int>(5, 0));
+
+    Converter c(Converter::caseFile(tc));
+    c.enableRegions({"lagrangian"});
+
+    const std::vector<std::vector<int>> counts = {{0, 0, 0}, {0, 0, 2}, {0, 1, 4}, {5, 0, 0}};
+    for (int time = 0; time < 4; ++time)
+    {
+        c->setTime(time);
+        auto output = c.update();
+        ASSERT_EQ(dataSetNames(output, lagrangian), (Entries{"ash", "dust", "spray"})) << time;
+        for (unsigned k = 0; k < 3; ++k)
+        {
+            auto* cloud = dataSet<vtkPolyData>(output, lagrangian, k);
+            ASSERT_NE(cloud, nullptr);
+            EXPECT_EQ(cloud->GetNumberOfPoints(), counts[time][k]) << "time " << time << " cloud " << k;
+            EXPECT_EQ(cloud->GetNumberOfCells(), 0);
+        }
+    }
 }
 
 
