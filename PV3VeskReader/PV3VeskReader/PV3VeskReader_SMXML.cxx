@@ -13,6 +13,11 @@ const char* const PV3VeskReader_SMXML = R"xml(<ServerManagerConfiguration>
         command="SetFileName"
         number_of_elements="1">
         <FileListDomain name="files"/>
+        <Documentation>
+          The case to open: any file directly inside the case directory, such as an
+          empty case.vesk placeholder. Only its directory is read; the file itself need not
+          exist. A new directory opens that case, keeping the regions and fields ticked by name.
+        </Documentation>
       </StringVectorProperty>
 
       <!-- The case's times, for the animation controls -->
@@ -29,6 +34,9 @@ const char* const PV3VeskReader_SMXML = R"xml(<ServerManagerConfiguration>
         name="TimeRange"
         information_only="1">
         <TimeRangeInformationHelper/>
+        <Documentation>
+          The first and last time of the case, for the animation controls.
+        </Documentation>
       </DoubleVectorProperty>
 
       <!-- Toggling it refreshes the lists without converting again -->
@@ -38,6 +46,11 @@ const char* const PV3VeskReader_SMXML = R"xml(<ServerManagerConfiguration>
         number_of_elements="1"
         default_values="0">
         <BooleanDomain name="bool"/>
+        <Documentation>
+          Refresh the region and field lists without reading data: toggle it after the
+          case has changed on disk (a new time, field, set or particle cloud) to see the new
+          entries.
+        </Documentation>
       </IntVectorProperty>
 
       <!-- Switches -->
@@ -47,6 +60,11 @@ const char* const PV3VeskReader_SMXML = R"xml(<ServerManagerConfiguration>
         number_of_elements="1"
         default_values="1">
         <BooleanDomain name="bool"/>
+        <Documentation>
+          Keep the mesh in memory between updates, so that a change of time or fields
+          does not read it again. A mesh that moves is still read again for every time that has
+          its own.
+        </Documentation>
       </IntVectorProperty>
 
       <IntVectorProperty
@@ -55,6 +73,11 @@ const char* const PV3VeskReader_SMXML = R"xml(<ServerManagerConfiguration>
         number_of_elements="1"
         default_values="0">
         <BooleanDomain name="bool"/>
+        <Documentation>
+          On wall patches, show the value of the cell next to each wall face instead
+          of the value stored on the wall (a velocity that is zero there, say). Point values are
+          not affected.
+        </Documentation>
       </IntVectorProperty>
 
       <IntVectorProperty
@@ -63,6 +86,9 @@ const char* const PV3VeskReader_SMXML = R"xml(<ServerManagerConfiguration>
         number_of_elements="1"
         default_values="0">
         <BooleanDomain name="bool"/>
+        <Documentation>
+          List the case's cell, face and point sets among the regions.
+        </Documentation>
       </IntVectorProperty>
 
       <IntVectorProperty
@@ -71,6 +97,9 @@ const char* const PV3VeskReader_SMXML = R"xml(<ServerManagerConfiguration>
         number_of_elements="1"
         default_values="0">
         <BooleanDomain name="bool"/>
+        <Documentation>
+          List the mesh's cell, face and point zones among the regions.
+        </Documentation>
       </IntVectorProperty>
 
       <IntVectorProperty
@@ -79,6 +108,10 @@ const char* const PV3VeskReader_SMXML = R"xml(<ServerManagerConfiguration>
         number_of_elements="1"
         default_values="0">
         <BooleanDomain name="bool"/>
+        <Documentation>
+          Write the names of the selected patches into every render view that shows
+          this reader, one red label on each flat piece of a patch.
+        </Documentation>
       </IntVectorProperty>
 
       <IntVectorProperty
@@ -163,6 +196,9 @@ const char* const PV3VeskReader_SMXML = R"xml(<ServerManagerConfiguration>
         name="RegionArrayInfo"
         information_only="1">
         <ArraySelectionInformationHelper attribute_name="Region"/>
+        <Documentation>
+          The regions of the case, as the last refresh found them.
+        </Documentation>
       </StringVectorProperty>
       <StringVectorProperty
         name="RegionStatus"
@@ -177,6 +213,11 @@ const char* const PV3VeskReader_SMXML = R"xml(<ServerManagerConfiguration>
             <Property name="RegionArrayInfo" function="ArrayList"/>
           </RequiredProperties>
         </ArraySelectionDomain>
+        <Documentation>
+          The parts of the case to load: the internal mesh, the patches, the particle
+          cloud of the current time and, with the switches above, zones and sets. Nothing is
+          ticked at first, so that opening a big case reads nothing until you choose.
+        </Documentation>
       </StringVectorProperty>
 
       <!-- Volume fields -->
@@ -184,6 +225,9 @@ const char* const PV3VeskReader_SMXML = R"xml(<ServerManagerConfiguration>
         name="VolFieldArrayInfo"
         information_only="1">
         <ArraySelectionInformationHelper attribute_name="VolField"/>
+        <Documentation>
+          The cell fields of the current time.
+        </Documentation>
       </StringVectorProperty>
       <StringVectorProperty
         name="VolFieldStatus"
@@ -198,6 +242,9 @@ const char* const PV3VeskReader_SMXML = R"xml(<ServerManagerConfiguration>
             <Property name="VolFieldArrayInfo" function="ArrayList"/>
           </RequiredProperties>
         </ArraySelectionDomain>
+        <Documentation>
+          The cell fields to load, as cell data and interpolated to the points.
+        </Documentation>
       </StringVectorProperty>
 
       <!-- Point fields -->
@@ -205,6 +252,9 @@ const char* const PV3VeskReader_SMXML = R"xml(<ServerManagerConfiguration>
         name="PointFieldArrayInfo"
         information_only="1">
         <ArraySelectionInformationHelper attribute_name="PointField"/>
+        <Documentation>
+          The point fields of the current time.
+        </Documentation>
       </StringVectorProperty>
       <StringVectorProperty
         name="PointFieldStatus"
@@ -219,6 +269,9 @@ const char* const PV3VeskReader_SMXML = R"xml(<ServerManagerConfiguration>
             <Property name="PointFieldArrayInfo" function="ArrayList"/>
           </RequiredProperties>
         </ArraySelectionDomain>
+        <Documentation>
+          The point fields to load, as point data of the internal mesh and patches.
+        </Documentation>
       </StringVectorProperty>
 
       <!-- Particle fields -->
@@ -226,6 +279,9 @@ const char* const PV3VeskReader_SMXML = R"xml(<ServerManagerConfiguration>
         name="LagrangianFieldArrayInfo"
         information_only="1">
         <ArraySelectionInformationHelper attribute_name="LagrangianField"/>
+        <Documentation>
+          The fields of the particle cloud of the current time.
+        </Documentation>
       </StringVectorProperty>
       <StringVectorProperty
         name="LagrangianFieldStatus"
@@ -240,6 +296,9 @@ const char* const PV3VeskReader_SMXML = R"xml(<ServerManagerConfiguration>
             <Property name="LagrangianFieldArrayInfo" function="ArrayList"/>
           </RequiredProperties>
         </ArraySelectionDomain>
+        <Documentation>
+          The particle fields to load onto the cloud.
+        </Documentation>
       </StringVectorProperty>
 
       <!-- File > Open lists the reader for this file type and opens such files with it -->

@@ -25,9 +25,9 @@ namespace
 
 vtkPV3VeskRenderViewsFunction renderViewsFunction = nullptr;
 
-std::vector<vtkRenderer*> renderViews()
+std::vector<vtkRenderer*> renderViews(vtkPV3VeskReader* reader)
 {
-    return renderViewsFunction ? renderViewsFunction() : std::vector<vtkRenderer*>();
+    return renderViewsFunction ? renderViewsFunction(reader) : std::vector<vtkRenderer*>();
 }
 
 // The accessors of the int switches: VTK's set/get macros, with the trace texts of this reader.
@@ -139,6 +139,7 @@ vtkPV3VeskReader::~vtkPV3VeskReader()
 {
     vtkDebugMacro(<< "Deconstructor");
 
+    // The converter takes its labels out of the views.
     delete veskData_;
     delete[] FileName;
 
@@ -357,6 +358,30 @@ int vtkPV3VeskReader::RequestInformation
 
     vtkInformation* outInfo = outputVector->GetInformationObject(0);
 
+    // Another directory is another case, whose converter the next steps make; a bare name
+    // stays with the working directory it was opened in.
+    if (veskData_ && veskData_->fileDirectory() != Vesk::vtkPV3Vesk::fileDirectoryOf(FileName))
+    {
+        vtkDebugMacro(<< "RequestInformation: another case directory");
+        dropConverter();
+    }
+
+    // A case that cannot be opened is reported once, as what it is; the lists keep the user's
+    // choices for the case that a corrected name opens, and the output stays empty.
+    if (!veskData_)
+    {
+        const Vesk::string problem =
+            Vesk::vtkPV3Vesk::caseDirectoryError(Vesk::vtkPV3Vesk::caseDirectoryOf(FileName));
+        if (!problem.empty())
+        {
+            vtkErrorMacro(<< problem);
+            const double noTimes = 0;
+            outInfo->Set(vtkStreamingDemandDrivenPipeline::TIME_STEPS(), &noTimes, 0);
+            outInfo->Remove(vtkStreamingDemandDrivenPipeline::TIME_RANGE());
+            return 1;
+        }
+    }
+
     int nTimeSteps = 0;
     std::unique_ptr<double[]> timeSteps;
     const bool scanned = contained(this, [&]()
@@ -459,11 +484,18 @@ int vtkPV3VeskReader::RequestData
         }
     }
 
-    // Only a failed information pass leaves these missing: it has reported why.
-    if (!veskData_ || !output)
+    if (!output)
     {
-        vtkErrorMacro(<< "RequestData: the case information could not be read");
+        vtkErrorMacro(<< "RequestData: the output is no multi-block data set");
         return 0;
+    }
+
+    // Only a case that could not be opened leaves the converter missing: the information pass
+    // has reported why, and the output stays empty.
+    if (!veskData_)
+    {
+        output->Initialize();
+        return 1;
     }
 
     // The case is read whole on the first piece; the other pieces of a parallel run stay empty
@@ -515,7 +547,9 @@ int vtkPV3VeskReader::RequestData
 
 void vtkPV3VeskReader::addPatchNamesToView()
 {
-    for (vtkRenderer* renderer : renderViews())
+    // A view that no longer shows the reader loses its labels here too.
+    veskData_->removeAllPatchNames();
+    for (vtkRenderer* renderer : renderViews(this))
     {
         veskData_->addPatchNames(renderer);
     }
@@ -523,10 +557,33 @@ void vtkPV3VeskReader::addPatchNamesToView()
 
 void vtkPV3VeskReader::removePatchNamesFromView()
 {
-    for (vtkRenderer* renderer : renderViews())
+    veskData_->removeAllPatchNames();
+}
+
+void vtkPV3VeskReader::UpdatePatchNamesInView(vtkRenderer* renderer, bool shown)
+{
+    if (!veskData_ || !renderer)
+    {
+        return;
+    }
+    const bool wanted = shown && ShowPatchNames == 1;
+    if (wanted && !veskData_->hasPatchNames(renderer))
+    {
+        contained(this, [&]() { veskData_->addPatchNames(renderer); });
+    }
+    else if (!wanted && veskData_->hasPatchNames(renderer))
     {
         veskData_->removePatchNames(renderer);
     }
+}
+
+void vtkPV3VeskReader::dropConverter()
+{
+    delete veskData_;
+    veskData_ = nullptr;
+    ConvertedOutput = nullptr;
+    // The time list names the old case's times by position; the next scan lists the new ones.
+    TimeSelection->RemoveAllArrays();
 }
 
 void vtkPV3VeskReader::PrintSelf(ostream& os, vtkIndent indent)

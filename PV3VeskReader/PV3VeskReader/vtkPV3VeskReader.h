@@ -8,6 +8,7 @@
 
 class vtkCallbackCommand;
 class vtkDataArraySelection;
+class vtkRenderer;
 
 namespace Vesk
 {
@@ -87,6 +88,11 @@ public:
     );
     void SelectionModified();
 
+    //- Brings the patch-name labels of one render view in line with whether the view shows this
+    //  reader: ParaView's views call it before they render, so that a view that shows the reader
+    //  anew gets its labels and one that hides it loses them.
+    void UpdatePatchNamesInView(vtkRenderer* renderer, bool shown);
+
 protected:
     vtkPV3VeskReader();
     ~vtkPV3VeskReader() override;
@@ -107,6 +113,9 @@ private:
 
     void addPatchNamesToView();
     void removePatchNamesFromView();
+
+    //- Drops the converter of a case that is no longer the one opened.
+    void dropConverter();
 
     int CacheMesh;
     int ExtrapolateWalls;

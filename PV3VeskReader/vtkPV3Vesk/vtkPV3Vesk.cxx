@@ -51,6 +51,7 @@ Vesk::vtkPV3Vesk::vtkPV3Vesk
 )
 :
     reader_(reader),
+    fileDir_(fileDirectoryOf(FileName)),
     output_(output),
     dbPtr_(),
     meshPtr_(nullptr),
@@ -63,22 +64,19 @@ Vesk::vtkPV3Vesk::vtkPV3Vesk
     selectInfoCellSets_(6, "cellSet"),
     selectInfoFaceSets_(7, "faceSet"),
     selectInfoPointSets_(8, "pointSet"),
-    nMesh_(0)
+    nMesh_(0),
+    progressSteps_(0),
+    progressDone_(0)
 {
     if (debug)
     {
         Info<< "entered Vesk::vtkPV3Vesk::vtkPV3Vesk with " << FileName << endl;
     }
 
-    // Only the directory of the file matters: the file itself need not exist.
-    fileName caseDir = fileName(FileName).path();
+    const fileName caseDir = caseDirectoryOf(FileName);
     if (!dir(caseDir))
     {
         return;
-    }
-    if (caseDir == ".")
-    {
-        caseDir = cwd();
     }
 
     dbPtr_.reset
@@ -107,11 +105,38 @@ Vesk::vtkPV3Vesk::~vtkPV3Vesk()
     delete meshPtr_;
     meshPtr_ = nullptr;
 
-    // The renderers keep the labels they show; only our own references go.
-    for (vtkTextActor* actor : patchTextActorsPtrs_)
+    // Labels of a case that is gone must not stay in the views.
+    removeAllPatchNames();
+}
+
+
+Vesk::fileName Vesk::vtkPV3Vesk::fileDirectoryOf(const char* FileName)
+{
+    // Only the directory of the file matters: the file itself need not exist.
+    return fileName(FileName).path();
+}
+
+
+Vesk::fileName Vesk::vtkPV3Vesk::caseDirectoryOf(const char* FileName)
+{
+    const fileName caseDir = fileDirectoryOf(FileName);
+    return caseDir == "." ? cwd() : caseDir;
+}
+
+
+Vesk::string Vesk::vtkPV3Vesk::caseDirectoryError(const fileName& caseDir)
+{
+    if (!dir(caseDir))
     {
-        actor->Delete();
+        return "Cannot open the case " + caseDir + ": there is no such directory";
     }
+    const fileName controlDict = caseDir/"system"/Time::controlDictName;
+    if (!isFile(controlDict))
+    {
+        return "Cannot open the case " + caseDir + ": it has no " + controlDict
+            + " (the case directory is the directory of the file opened)";
+    }
+    return string();
 }
 
 
@@ -201,24 +226,35 @@ void Vesk::vtkPV3Vesk::Update(vtkMultiBlockDataSet* output)
     }
 
     updateSelectedRegions();
+    startProgress();
+    beginStep("Reading the mesh");
     updateVeskMesh();
 
     // Without a database there is no mesh, and nothing to convert.
     if (meshPtr_)
     {
+        beginStep("Converting the internal mesh");
         convertMeshVolume(output);
+        beginStep("Converting the particle cloud");
         convertMeshLagrangian(output);
+        beginStep("Converting the patches");
         convertMeshPatches(output);
         if (reader_->GetIncludeZones())
         {
+            beginStep("Converting the cell zones");
             convertMeshCellZones(output);
+            beginStep("Converting the face zones");
             convertMeshFaceZones(output);
+            beginStep("Converting the point zones");
             convertMeshPointZones(output);
         }
         if (reader_->GetIncludeSets())
         {
+            beginStep("Converting the cell sets");
             convertMeshCellSet(output);
+            beginStep("Converting the face sets");
             convertMeshFaceSet(output);
+            beginStep("Converting the point sets");
             convertMeshPointSet(output);
         }
 
@@ -226,6 +262,9 @@ void Vesk::vtkPV3Vesk::Update(vtkMultiBlockDataSet* output)
         updatePointFields(output);
         updateLagrangianFields(output);
     }
+
+    reader_->UpdateProgress(1.0);
+    reader_->SetProgressText(nullptr);
 
     if (debug)
     {
@@ -252,6 +291,33 @@ void Vesk::vtkPV3Vesk::Update(vtkMultiBlockDataSet* output)
                 << "\n";
         }
     }
+}
+
+
+// * * * * * * * * * * * * * * * * * Progress * * * * * * * * * * * * * * * //
+
+void Vesk::vtkPV3Vesk::startProgress()
+{
+    // Every enabled field counts, also one the current time lacks: the bar may then jump
+    // ahead at the end, but it never goes back.
+    const int nCategories = 3 + (reader_->GetIncludeZones() ? 3 : 0)
+        + (reader_->GetIncludeSets() ? 3 : 0);
+    progressSteps_ = 1 + nCategories
+        + reader_->GetVolFieldSelection()->GetNumberOfArraysEnabled()
+        + reader_->GetPointFieldSelection()->GetNumberOfArraysEnabled()
+        + reader_->GetLagrangianFieldSelection()->GetNumberOfArraysEnabled();
+    progressDone_ = 0;
+}
+
+
+void Vesk::vtkPV3Vesk::beginStep(const string& text)
+{
+    reader_->SetProgressText(text.c_str());
+    reader_->UpdateProgress
+    (
+        std::min(1.0, double(progressDone_)/std::max(progressSteps_, 1))
+    );
+    ++progressDone_;
 }
 
 
@@ -700,18 +766,52 @@ void Vesk::vtkPV3Vesk::removePatchNames(vtkRenderer* renderer)
         Info<< "removePatchNames()" << endl;
     }
 
-    for (vtkTextActor* actor : patchTextActorsPtrs_)
+    // A closed view took its labels with it: its record goes too.
+    const auto goes = [renderer](const viewLabels& view)
     {
-        renderer->RemoveViewProp(actor);
-        actor->Delete();
+        return !view.renderer || view.renderer == renderer;
+    };
+    for (const viewLabels& view : patchTextActorsPtrs_)
+    {
+        if (renderer && view.renderer == renderer)
+        {
+            for (vtkTextActor* actor : view.actors)
+            {
+                renderer->RemoveViewProp(actor);
+            }
+        }
     }
-    patchTextActorsPtrs_.clear();
+    patchTextActorsPtrs_.erase
+    (
+        std::remove_if(patchTextActorsPtrs_.begin(), patchTextActorsPtrs_.end(), goes),
+        patchTextActorsPtrs_.end()
+    );
+}
+
+
+void Vesk::vtkPV3Vesk::removeAllPatchNames()
+{
+    while (!patchTextActorsPtrs_.empty())
+    {
+        removePatchNames(patchTextActorsPtrs_.back().renderer);
+    }
+}
+
+
+bool Vesk::vtkPV3Vesk::hasPatchNames(vtkRenderer* renderer) const
+{
+    return std::any_of
+    (
+        patchTextActorsPtrs_.begin(), patchTextActorsPtrs_.end(),
+        [renderer](const viewLabels& view) { return renderer && view.renderer == renderer; }
+    );
 }
 
 
 void Vesk::vtkPV3Vesk::addPatchNames(vtkRenderer* renderer)
 {
     removePatchNames(renderer);
+    patchTextActorsPtrs_.push_back({renderer, {}});
 
     if (!meshPtr_)
     {
@@ -776,7 +876,8 @@ void Vesk::vtkPV3Vesk::addPatchNames(vtkRenderer* renderer)
         Info<< endl << "constructing patch labels" << endl;
     }
 
-    patchTextActorsPtrs_.resize(zoneCentre.size());
+    List<vtkSmartPointer<vtkTextActor>>& actors = patchTextActorsPtrs_.back().actors;
+    actors.resize(zoneCentre.size());
 
     label globalZoneI = 0;
     for (label patchi = 0; patchi < patches.size(); ++patchi)
@@ -792,7 +893,7 @@ void Vesk::vtkPV3Vesk::addPatchNames(vtkRenderer* renderer)
                     << "globalZoneI = " << globalZoneI << endl;
             }
 
-            vtkTextActor* txt = vtkTextActor::New();
+            auto txt = vtkSmartPointer<vtkTextActor>::New();
             txt->SetInput(name.c_str());
 
             vtkTextProperty* tprop = txt->GetTextProperty();
@@ -808,9 +909,9 @@ void Vesk::vtkPV3Vesk::addPatchNames(vtkRenderer* renderer)
             txt->GetPositionCoordinate()->SetValue(anchor.x(), anchor.y(), anchor.z());
 
             renderer->AddViewProp(txt);
-            patchTextActorsPtrs_[globalZoneI] = txt;
+            actors[globalZoneI] = txt;
         }
     }
 
-    patchTextActorsPtrs_.resize(globalZoneI);
+    actors.resize(globalZoneI);
 }

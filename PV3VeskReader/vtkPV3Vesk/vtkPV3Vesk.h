@@ -5,6 +5,9 @@
 
 #include <array>
 
+#include "vtkSmartPointer.h"
+#include "vtkWeakPointer.h"
+
 #include "GeometricField.h"
 #include "IOField.h"
 #include "IOobjectList.h"
@@ -70,6 +73,15 @@ public:
     static int debug;
 
     vtkPV3Vesk(const char* FileName, vtkPV3VeskReader* reader, vtkMultiBlockDataSet* output);
+
+    //- The case directory of the file a user opens: the file's directory, the working directory
+    //  for a bare file name.
+    static fileName caseDirectoryOf(const char* FileName);
+    //- The directory part of a file name as written ("." for a bare name): the reader compares
+    //  it to tell another case from another file of the same one.
+    static fileName fileDirectoryOf(const char* FileName);
+    //- Why caseDir cannot be opened as a case, naming it; empty when it can.
+    static string caseDirectoryError(const fileName& caseDir);
     ~vtkPV3Vesk();
 
     vtkPV3Vesk(const vtkPV3Vesk&) = delete;
@@ -86,8 +98,15 @@ public:
     //  directory was left.
     bool setTime(const double& requestedTime);
 
+    //- Labels are kept per render view: each call replaces only the labels of its renderer.
     void addPatchNames(vtkRenderer* renderer);
     void removePatchNames(vtkRenderer* renderer);
+    //- Removes the labels from every render view that has some.
+    void removeAllPatchNames();
+    //- Whether renderer has the labels of an addPatchNames not removed since (maybe none).
+    bool hasPatchNames(vtkRenderer* renderer) const;
+
+    const fileName& fileDirectory() const { return fileDir_; }
 
     int numberOfAvailableTimes() const;
     int numberOfCells();
@@ -349,9 +368,23 @@ private:
         label datasetNo
     );
 
+    // Progress of the data pass (vtkPV3Vesk.cxx)
+    //- Starts counting the steps of a data pass: the mesh, each region category and each field.
+    void startProgress();
+    //- Reports the steps done so far with the text of the one that begins.
+    void beginStep(const string& text);
+
+    //- The patch-name labels of one render view, which may be closed before they are removed.
+    struct viewLabels
+    {
+        vtkWeakPointer<vtkRenderer> renderer;
+        List<vtkSmartPointer<vtkTextActor>> actors;
+    };
+
     // Data
 
     vtkPV3VeskReader* reader_;
+    fileName fileDir_;
     vtkMultiBlockDataSet* output_;
     autoPtr<Time> dbPtr_;
     fvMesh* meshPtr_;
@@ -375,8 +408,10 @@ private:
     labelList superCells_;
     List<labelList> superCellZonesCells_;
     List<labelList> superCellSetCells_;
-    List<vtkTextActor*> patchTextActorsPtrs_;
+    List<viewLabels> patchTextActorsPtrs_;
     int nMesh_;
+    int progressSteps_;
+    int progressDone_;
     //- The clouds with positions in any time directory, ascending by name: data set k of the
     //  cloud block is cloud k.
     wordList cloudNames_;

@@ -257,6 +257,7 @@ void Vesk::vtkPV3Vesk::convertVolFields
 
     for (const IOobject* io : selectedObjects(fieldSelection, fieldObjects))
     {
+        beginStep("Reading the field " + io->name());
         if (debug)
         {
             Info<< "converting Vesk volume field: " << io->name() << endl;
@@ -597,6 +598,7 @@ void Vesk::vtkPV3Vesk::convertPointFields
 
     for (const IOobject* io : selectedObjects(fieldSelection, fieldObjects))
     {
+        beginStep("Reading the point field " + io->name());
         if (debug)
         {
             Info<< "converting Vesk point field: " << io->name() << endl;
@@ -699,6 +701,7 @@ void Vesk::vtkPV3Vesk::convertLagrangianFields
 
     for (const IOobject* io : selectedObjects(fieldSelection, fieldObjects))
     {
+        beginStep("Reading the particle field " + io->name());
         const IOField<Type> tf(mustRead(*io, mesh));
         convertLagrangianField(tf, output, selectInfoLagrangian_, datasetNo);
     }

@@ -3,6 +3,9 @@
 
 #include "vtkPV3Vesk.h"
 
+#include "vtkRenderer.h"
+#include "vtkTextActor.h"
+
 namespace Vesk
 {
 
@@ -33,10 +36,21 @@ struct vtkPV3VeskTestAccess
     {
         return c.superCellSetCells_;
     }
-    static const List<vtkTextActor*>& patchTextActors(vtkPV3Vesk& c)
+    //- The labels the converter lists for one render view.
+    static List<vtkTextActor*> patchTextActors(vtkPV3Vesk& c, vtkRenderer* renderer)
     {
-        return c.patchTextActorsPtrs_;
+        List<vtkTextActor*> actors;
+        for (const vtkPV3Vesk::viewLabels& view : c.patchTextActorsPtrs_)
+        {
+            if (view.renderer == renderer)
+            {
+                actors.insert(actors.end(), view.actors.begin(), view.actors.end());
+            }
+        }
+        return actors;
     }
+    //- The number of render views the converter lists labels for (closed ones included).
+    static std::size_t nLabelledViews(vtkPV3Vesk& c) { return c.patchTextActorsPtrs_.size(); }
     static const wordList& cloudNames(vtkPV3Vesk& c) { return c.cloudNames_; }
 
     // Class-level operations

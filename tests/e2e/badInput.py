@@ -1,7 +1,7 @@
 """Bad input never takes ParaView down: a reader without a file name, a case directory that does not
 exist, a field of the wrong length and a broken boundary file are reported as errors of the reader
-(or, for the missing directory, give empty lists), and the same reader goes on working once the
-selection or the case is put right.
+(the missing directory as one error naming it, with empty lists), and the same reader goes on
+working once the selection, the file name or the case is put right.
 
     pvpython badInput.py PLUGIN BAD_FIELD_CASE BAD_BOUNDARY_CASE
 """
@@ -41,14 +41,21 @@ def checkNoFileName():
     checkErrors(errors, ["FileName has to be specified!"], "update without a file name")
 
 
-def checkMissingCase():
+def checkMissingCase(goodCase):
     from paraview import servermanager as sm
     reader, errors = newReader("/nonexistent/e2e-case/case.vesk")
     reader.UpdatePipeline()
-    e2e.checkEqual(errors, [], "errors of a case directory that does not exist")
+    e2e.checkEqual(len(errors), 1, "errors of a case directory that does not exist: %s" % errors)
+    checkErrors(errors, ["Cannot open the case /nonexistent/e2e-case: there is no such directory"],
+                "a case directory that does not exist")
     for name in LISTS:
         e2e.checkEqual(e2e.infoList(reader, name), [], "%s of a missing case" % name)
     e2e.checkEqual(e2e.blockTree(sm.Fetch(reader)), [], "output of a missing case")
+
+    reader.FileName = os.path.join(goodCase, "case.vesk")
+    reader.UpdatePipelineInformation()
+    e2e.check(("internalMesh", 0) in e2e.infoList(reader, "RegionArrayInfo"), "the corrected name opens the case")
+    e2e.checkEqual(errors, [], "errors after the correction")
 
 
 def checkBadField(caseDir):
@@ -102,7 +109,7 @@ def checkBadBoundary(brokenCase, goodBoundary):
 def main(plugin, badField, badBoundary):
     e2e.loadPlugin(plugin)
     checkNoFileName()
-    checkMissingCase()
+    checkMissingCase(badField)
     checkBadField(badField)
     checkBadBoundary(badBoundary, os.path.join(badField, "constant", "polyMesh", "boundary"))
 

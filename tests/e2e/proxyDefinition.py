@@ -1,6 +1,6 @@
 """The plugin loads and ParaView knows the reader's source proxy as it is defined: its 18 properties
-in order, with their commands, attributes, domains and information helpers, and the defaults that a
-new reader starts with.
+in order, with their commands, attributes, domains, information helpers and help texts, the defaults
+that a new reader starts with, and the file type that File > Open offers for it.
 
     pvpython|pvbatch proxyDefinition.py PLUGIN
 """
@@ -13,11 +13,13 @@ from xml.etree import ElementTree
 import e2e
 
 
+DOCUMENTATION = ("Documentation", {}, [])
+
+
 def switch(name, default):
-    documented = [("Documentation", {}, [])] if name == "KeepPolyhedra" else []
     return ("IntVectorProperty",
             {"name": name, "command": "Set" + name, "number_of_elements": "1", "default_values": default},
-            [("BooleanDomain", {"name": "bool"}, [])] + documented)
+            [("BooleanDomain", {"name": "bool"}, []), DOCUMENTATION])
 
 
 # ParaView turns the information helpers of the definition into server-side property classes
@@ -26,13 +28,14 @@ def selectionPair(listName):
     info = listName + "ArrayInfo"
     return [("StringVectorProperty",
              {"name": info, "information_only": "1", "si_class": "vtkSIArraySelectionProperty",
-              "command": listName, "number_of_elements_per_command": "2"}, []),
+              "command": listName, "number_of_elements_per_command": "2"}, [DOCUMENTATION]),
             ("StringVectorProperty",
              {"name": listName + "Status", "command": "Set%sArrayStatus" % listName, "number_of_elements": "0",
               "repeat_command": "1", "number_of_elements_per_command": "2", "element_types": "2 0",
               "information_property": info},
              [("ArraySelectionDomain", {"name": "array_list"},
-               [("RequiredProperties", {}, [("Property", {"name": info, "function": "ArrayList"}, [])])])])]
+               [("RequiredProperties", {}, [("Property", {"name": info, "function": "ArrayList"}, [])])]),
+              DOCUMENTATION])]
 
 
 SWITCHES = [("UpdateGUI", "0"), ("CacheMesh", "1"), ("ExtrapolateWalls", "0"), ("IncludeSets", "0"),
@@ -40,11 +43,11 @@ SWITCHES = [("UpdateGUI", "0"), ("CacheMesh", "1"), ("ExtrapolateWalls", "0"), (
 
 PROPERTIES = (
     [("StringVectorProperty", {"name": "FileName", "command": "SetFileName", "number_of_elements": "1"},
-      [("FileListDomain", {"name": "files"}, [])]),
+      [("FileListDomain", {"name": "files"}, []), DOCUMENTATION]),
      ("DoubleVectorProperty", {"name": "TimestepValues", "information_only": "1", "si_class": "vtkSITimeStepsProperty"},
-      [("Documentation", {}, [])]),
+      [DOCUMENTATION]),
      ("DoubleVectorProperty", {"name": "TimeRange", "information_only": "1", "si_class": "vtkSITimeRangeProperty"},
-      [])]
+      [DOCUMENTATION])]
     + [switch(name, default) for name, default in SWITCHES]
     + [p for listName in ("Region", "VolField", "PointField", "LagrangianField") for p in selectionPair(listName)])
 
@@ -88,6 +91,23 @@ def checkDefinition(sm):
     documentation = root.find("IntVectorProperty[@name='KeepPolyhedra']/Documentation").text
     e2e.check("VTK polyhedron" in " ".join(documentation.split()), "documentation of KeepPolyhedra: %s" % documentation)
 
+    # ParaView adds hints of its own (ShowInMenu).
+    e2e.checkEqual([describe(e) for e in root.findall("Hints/ReaderFactory")],
+                   [("ReaderFactory", {"extensions": "vesk", "file_description": "Vesk case"}, [])],
+                   "the reader-factory hint")
+
+
+def checkFileType(sm):
+    # What File > Open lists and what it picks for a .vesk file, which need not exist.
+    session = sm.ActiveConnection.Session
+    factory = sm.vtkSMProxyManager.GetProxyManager().GetReaderFactory()
+    e2e.check("Vesk case (*.vesk)" in factory.GetSupportedFileTypes(session).split(";;"),
+              "File > Open does not offer Vesk case (*.vesk)")
+    e2e.check(factory.CanReadFile(os.path.join(tempfile.gettempdir(), "no-such-case", "case.vesk"), session),
+              "the reader factory finds no reader for a .vesk file")
+    e2e.checkEqual((factory.GetReaderGroup(), factory.GetReaderName()), ("sources", "PV3VeskReader"),
+                   "the reader the factory picks")
+
 
 def checkNewReader(sm):
     # Made through servermanager.sources, the reader gets no information pass that would need a case;
@@ -125,6 +145,7 @@ def main(plugin):
     from paraview import servermanager as sm
     checkPluginListed(sm, plugin)
     checkDefinition(sm)
+    checkFileType(sm)
     checkNewReader(sm)
 
 

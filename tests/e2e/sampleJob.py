@@ -1,7 +1,8 @@
 """The main job end to end: scripts/run-sample.sh (the plugin of $VESK_BUILD_DIR on the bundled
-cavity) prints the output's block tree and saves a picture of the internal mesh coloured by p.
+cavity) prints the output's block tree and saves a picture of the internal mesh coloured by p, the
+picture that the user's guide shows.
 
-    pvpython sampleJob.py RUN_SAMPLE_SH PICTURE.png
+    pvpython sampleJob.py RUN_SAMPLE_SH PICTURE.png GUIDE_PICTURE.png
 """
 import os
 import subprocess
@@ -29,7 +30,7 @@ def picture(path):
     return width, height, vtk_to_numpy(image.GetPointData().GetScalars())[:, :3].astype(int)
 
 
-def main(runSample, picturePath):
+def main(runSample, picturePath, guidePicturePath):
     if os.path.exists(picturePath):
         os.remove(picturePath)
     job = subprocess.run([runSample, picturePath], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
@@ -48,6 +49,12 @@ def main(runSample, picturePath):
     blue = ((rgb[:, 2] > 150) & (rgb[:, 0] < 100)).mean()
     red = ((rgb[:, 0] > 150) & (rgb[:, 2] < 100)).mean()
     e2e.check(blue > 0.01 and red > 0.01, "the colour map's ends are missing: %.3f blue, %.3f red" % (blue, red))
+
+    # The guide's picture is this one (remade with run-sample.sh docs/cavity-p.png when it changes).
+    guideWidth, guideHeight, guideRgb = picture(guidePicturePath)
+    e2e.checkEqual((guideWidth, guideHeight), (width, height), "size of the guide's picture")
+    difference = numpy.abs(guideRgb - rgb).mean()
+    e2e.check(difference < 1.0, "the guide's picture differs from the job's by %.2f per channel" % difference)
 
 
 e2e.run(main)

@@ -83,11 +83,12 @@ TEST(Cases, withoutAFileNameEveryRequestFailsWithTheError)
     EXPECT_NE(printed.str().find("Number of available time steps: 0\n"), std::string::npos);
 }
 
-TEST(Cases, aMissingDirectoryGivesNoTimesNoRegionsAndAnEmptyOutput)
+TEST(Cases, aMissingDirectoryIsOneErrorNoTimesNoRegionsAndAnEmptyOutputUntilItAppears)
 {
     TempDir dir("missingDirectory");
     PipelineReader reader(caseFile(dir / "absent"));
     CapturedReports reports;
+    ErrorEvents errors(reader.get());
     ASSERT_EQ(reader.information(), 1);
     EXPECT_TRUE(reader.info()->Has(vtkStreamingDemandDrivenPipeline::TIME_STEPS()));
     EXPECT_EQ(publishedTimes(reader.info()), std::vector<double>{});
@@ -98,15 +99,16 @@ TEST(Cases, aMissingDirectoryGivesNoTimesNoRegionsAndAnEmptyOutput)
 
     ASSERT_EQ(reader.update(0.5), 1);
     EXPECT_EQ(reader.output()->GetNumberOfBlocks(), 0u);
-    EXPECT_EQ(reports.text(), "");
+    ASSERT_EQ(errors.texts().size(), 1u) << "one error for both passes";
+    EXPECT_TRUE(errors.contain("Cannot open the case " + (dir / "absent")
+                               + ": there is no such directory")) << errors.texts()[0];
+    EXPECT_EQ(reports.text(), "") << "nothing else, from the executive neither";
 
-    // The directory appearing later does not help: the converter never gets a database.
     writeBoxCase(dir / "absent", {"0"});
     reader.reload();
-    reader->SetVolFieldArrayStatus("p", 1);     // an entry set by hand, as a saved state does
     ASSERT_EQ(reader.information(), 1);
-    EXPECT_EQ(reader.regions(), std::vector<std::string>{});
-    EXPECT_EQ(reader->GetNumberOfVolFieldArrays(), 0);
+    EXPECT_EQ(reader.regions(), boxRegions());
+    EXPECT_EQ(errors.texts().size(), 1u);
 }
 
 TEST(Cases, anEmptyDirectoryIsReportedUntilItHoldsACase)
@@ -115,10 +117,12 @@ TEST(Cases, anEmptyDirectoryIsReportedUntilItHoldsACase)
     PipelineReader reader(caseFile(dir.str()));
     CapturedReports reports;
     ErrorEvents errors(reader.get());
-    EXPECT_EQ(reader.information(), 0);
-    EXPECT_TRUE(errors.contain("controlDict"));
-    EXPECT_EQ(reader.update(), 0);
+    EXPECT_EQ(reader.information(), 1);
+    EXPECT_EQ(reader.update(), 1);
+    ASSERT_EQ(errors.texts().size(), 1u) << reports.text();
+    EXPECT_TRUE(errors.contain(dir.str() + "/system/controlDict")) << errors.texts()[0];
     EXPECT_EQ(reader.regions(), std::vector<std::string>{});
+    EXPECT_EQ(reader.output()->GetNumberOfBlocks(), 0u);
 
     writeBoxCase(dir.str(), {"0"});
     reader.reload();

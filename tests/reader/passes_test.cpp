@@ -219,28 +219,129 @@ TEST(Passes, aToggledUpdateGUIRefreshesTheListsButKeepsTheOutput)
     EXPECT_NE(dataSetIn(out.output(), 1, "xMin:patch"), nullptr) << "the next pass converts again";
 }
 
-// A render view of its own for the label step: the reader's view walk finds this renderer.
+// Two render views of their own for the label step: the reader's view walk finds those of them
+// that a test says show the reader.
 class LabelledView : public testing::Test
 {
 protected:
     void SetUp() override
     {
         renderer = vtkRenderer::New();
-        vtkPV3VeskReaderSetRenderViews([] { return std::vector<vtkRenderer*>{renderer}; });
+        other = vtkRenderer::New();
+        showing = {renderer};
+        vtkPV3VeskReaderSetRenderViews([](vtkPV3VeskReader*) { return showing; });
     }
     void TearDown() override
     {
         vtkPV3VeskReaderSetRenderViews(nullptr);
         renderer->Delete();
-        renderer = nullptr;
+        other->Delete();
+        renderer = other = nullptr;
     }
 
-    int labels() const { return renderer->GetViewProps()->GetNumberOfItems(); }
+    static int labelsIn(vtkRenderer* view) { return view->GetViewProps()->GetNumberOfItems(); }
+    int labels() const { return labelsIn(renderer); }
+
+    // The box's xMin patch: one flat piece, one label.
+    vtkSmartPointer<PassReader> labelledBox(const TempDir& dir, OutputVector& out)
+    {
+        writeBoxCase(dir.str(), {"0"});
+        auto reader = readerOn(dir.str());
+        EXPECT_EQ(out.information(reader), 1);
+        reader->GetRegionSelection()->EnableArray("xMin - patch");
+        reader->GetRegionSelection()->EnableArray("yMin - patch");
+        return reader;
+    }
 
     static vtkRenderer* renderer;
+    static vtkRenderer* other;
+    static std::vector<vtkRenderer*> showing;
 };
 
 vtkRenderer* LabelledView::renderer = nullptr;
+vtkRenderer* LabelledView::other = nullptr;
+std::vector<vtkRenderer*> LabelledView::showing;
+
+TEST_F(LabelledView, eachViewThatShowsTheReaderHasOneSetOfLabels)
+{
+    TempDir dir("labelsPerView");
+    OutputVector out;
+    auto reader = labelledBox(dir, out);
+    reader->SetShowPatchNames(1);
+
+    struct Pass { std::vector<vtkRenderer*> showing; int showPatchNames; int first, second; };
+    for (const Pass& pass : std::vector<Pass>{
+             {{renderer}, 1, 2, 0}, {{renderer, other}, 1, 2, 2}, {{renderer, other}, 1, 2, 2},
+             {{other}, 1, 0, 2}, {{renderer, other}, 0, 0, 0}, {{renderer, other}, 1, 2, 2}})
+    {
+        SCOPED_TRACE(testing::Message() << pass.showing.size() << " views, switch "
+                     << pass.showPatchNames);
+        showing = pass.showing;
+        reader->SetShowPatchNames(pass.showPatchNames);
+        ASSERT_EQ(out.data(reader), 1);
+        EXPECT_EQ(labelsIn(renderer), pass.first);
+        EXPECT_EQ(labelsIn(other), pass.second);
+    }
+}
+
+TEST_F(LabelledView, aViewThatShowsOrHidesTheReaderGetsOrLosesItsLabelsBeforeItRenders)
+{
+    TempDir dir("labelsShown");
+    OutputVector out;
+    auto reader = labelledBox(dir, out);
+
+    // Before the first data pass there is no mesh to label.
+    reader->SetShowPatchNames(1);
+    reader->UpdatePatchNamesInView(other, true);
+    EXPECT_EQ(labelsIn(other), 0);
+
+    ASSERT_EQ(out.data(reader), 1);
+    EXPECT_EQ(labelsIn(other), 0) << "not among the views that showed the reader";
+    reader->UpdatePatchNamesInView(other, true);
+    reader->UpdatePatchNamesInView(other, true);
+    EXPECT_EQ(labelsIn(other), 2);
+    EXPECT_EQ(labels(), 2);
+
+    reader->UpdatePatchNamesInView(other, false);
+    EXPECT_EQ(labelsIn(other), 0);
+    EXPECT_EQ(labels(), 2);
+
+    reader->SetShowPatchNames(0);
+    reader->UpdatePatchNamesInView(other, true);
+    reader->UpdatePatchNamesInView(renderer, true);
+    EXPECT_EQ(labelsIn(other), 0);
+    EXPECT_EQ(labels(), 0) << "the switch went off before the data pass that removes them";
+}
+
+TEST_F(LabelledView, theReaderTakesItsLabelsFromEveryViewWhenItGoes)
+{
+    TempDir dir("labelsDeleted");
+    OutputVector out;
+    auto reader = labelledBox(dir, out);
+    reader->SetShowPatchNames(1);
+    showing = {renderer, other};
+    ASSERT_EQ(out.data(reader), 1);
+    ASSERT_EQ(labelsIn(renderer) + labelsIn(other), 4);
+
+    reader = nullptr;
+    EXPECT_EQ(labelsIn(renderer), 0);
+    EXPECT_EQ(labelsIn(other), 0);
+}
+
+TEST_F(LabelledView, anotherCaseTakesTheLabelsOfTheFirst)
+{
+    TempDir dir("labelsOtherCase");
+    OutputVector out;
+    auto reader = labelledBox(dir, out);
+    reader->SetShowPatchNames(1);
+    ASSERT_EQ(out.data(reader), 1);
+    ASSERT_EQ(labels(), 2);
+
+    CapturedReports reports;
+    reader->SetFileName(caseFile(dir / "absent").c_str());
+    ASSERT_EQ(out.information(reader), 1);
+    EXPECT_EQ(labels(), 0);
+}
 
 TEST_F(LabelledView, onlyShowPatchNamesOneShowsTheLabels)
 {
@@ -323,28 +424,135 @@ INSTANTIATE_TEST_SUITE_P
     [](const testing::TestParamInfo<SwitchOnCase>& info) { return std::string(info.param.name); }
 );
 
-TEST(Passes, aLaterFileNameKeepsTheConverterOfTheFirst)
+TEST(Passes, aFileNameInAnotherDirectoryOpensThatCaseKeepingTheChoicesByText)
 {
     TempDir first("firstCase");
     TempDir second("secondCase");
-    writeBoxCase(first.str(), {"0"});
+    writeBoxCase(first.str(), {"0", "1"});
     caseWriter::CaseWriter w(second.str());
     w.writeControlDict();
     w.writeMesh(caseWriter::mixedCellMesh());
+    writeUniformField(first.str(), "2", "p", 0);   // a time the second case lacks
+    caseWriter::CaseWriter(second.str()).writeField
+    (
+        "5", {"volScalarField", "p", 1, true, {7}, {{"walls", "zeroGradient", false, false, {}}}}
+    );
 
     auto reader = readerOn(first.str());
     OutputVector out;
+    CapturedReports reports;
     ASSERT_EQ(out.information(reader), 1);
-    const std::vector<std::string> firstEntries = entries(reader->GetRegionSelection());
-    ASSERT_TRUE(hasEntry(reader->GetRegionSelection(), "xMin - patch"));
+    reader->GetRegionSelection()->EnableArray("internalMesh");
+    reader->GetRegionSelection()->EnableArray("xMin - patch");
+    reader->GetVolFieldSelection()->EnableArray("p");
+    out.info()->Set(vtkStreamingDemandDrivenPipeline::UPDATE_TIME_STEP(), 1.0);
+    ASSERT_EQ(out.data(reader), 1);
+    ASSERT_EQ(firstCellP(out.output()), 2);
+
+    // Another file of the same directory is the same case.
+    reader->DebugOn();
+    reader->SetFileName((first / "other.vesk").c_str());
+    ASSERT_EQ(out.information(reader), 1);
+    reader->DebugOff();
+    EXPECT_TRUE(reports.contains("RequestInformation: updating information")) << reports.text();
 
     const vtkMTimeType mtime = reader->GetMTime();
     reader->SetFileName(caseFile(second.str()).c_str());
     EXPECT_GT(reader->GetMTime(), mtime);
     ASSERT_EQ(out.information(reader), 1);
-    EXPECT_EQ(entries(reader->GetRegionSelection()), firstEntries);
-    EXPECT_FALSE(hasEntry(reader->GetRegionSelection(), "walls - patch"));
+    EXPECT_TRUE(hasEntry(reader->GetRegionSelection(), "walls - patch"));
+    EXPECT_FALSE(hasEntry(reader->GetRegionSelection(), "xMin - patch"));
+    EXPECT_TRUE(reader->GetRegionArrayStatus("internalMesh"));
+    EXPECT_FALSE(reader->GetRegionArrayStatus("walls - patch"));
+    EXPECT_TRUE(reader->GetVolFieldArrayStatus("p"));
+    EXPECT_EQ(entries(reader->GetTimeSelection()), std::vector<std::string>{"5"});
+    EXPECT_EQ(publishedTimes(out.info()), std::vector<double>{5});
+
+    // The executive empties the output before a data pass.
+    out.output()->Initialize();
+    out.info()->Set(vtkStreamingDemandDrivenPipeline::UPDATE_TIME_STEP(), 5.0);
+    ASSERT_EQ(out.data(reader), 1);
+    vtkDataSet* internalMesh = dataSetIn(out.output(), 0, "internalMesh");
+    ASSERT_NE(internalMesh, nullptr);
+    EXPECT_NE(internalMesh->GetNumberOfCells(), 8) << "the second case's mesh, not a kept one";
+    EXPECT_EQ(firstCellP(out.output()), 7);
+    EXPECT_EQ(out.output()->GetNumberOfBlocks(), 1u);
+
+    // Back again: the patch that the second case lacked was not kept.
+    reader->SetFileName(caseFile(first.str()).c_str());
+    ASSERT_EQ(out.information(reader), 1);
+    EXPECT_EQ(entries(reader->GetTimeSelection()), (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_TRUE(reader->GetRegionArrayStatus("internalMesh"));
+    EXPECT_FALSE(reader->GetRegionArrayStatus("xMin - patch"));
 }
+
+struct UnopenableCase
+{
+    const char* name;
+    void (*make)(const std::string& caseDir);
+    const char* reason;
+};
+
+class UnopenableCases : public testing::TestWithParam<UnopenableCase> {};
+
+// A mistyped name, or a directory that holds no case, is one error naming the directory; the
+// output empties, the lists keep the user's choices, and a corrected name opens the case.
+TEST_P(UnopenableCases, areReportedOnceAndACorrectedFileNameRecovers)
+{
+    const UnopenableCase& c = GetParam();
+    TempDir good("unopenableGood");
+    TempDir bad(std::string("unopenable_") + c.name);
+    writeBoxCase(good.str(), {"0"});
+    c.make(bad / "case");
+
+    auto reader = readerOn(good.str());
+    OutputVector out;
+    CapturedReports reports;
+    ErrorEvents errors(reader);
+    ASSERT_EQ(out.information(reader), 1);
+    reader->GetRegionSelection()->EnableArray("internalMesh");
+    reader->GetVolFieldSelection()->EnableArray("p");
+    ASSERT_EQ(out.data(reader), 1);
+    ASSERT_NE(dataSetIn(out.output(), 0, "internalMesh"), nullptr);
+
+    reader->SetFileName(caseFile(bad / "case").c_str());
+    EXPECT_EQ(out.information(reader), 1);
+    EXPECT_EQ(out.data(reader), 1);
+    ASSERT_EQ(errors.texts().size(), 1u) << reports.text();
+    EXPECT_TRUE(errors.contain("Cannot open the case " + (bad / "case") + ": " + c.reason))
+        << errors.texts()[0];
+    EXPECT_EQ(out.output()->GetNumberOfBlocks(), 0u) << "the old case under the new name";
+    EXPECT_EQ(publishedTimes(out.info()), std::vector<double>{});
+    EXPECT_FALSE(out.info()->Has(vtkStreamingDemandDrivenPipeline::TIME_RANGE()));
+    EXPECT_TRUE(reader->GetRegionArrayStatus("internalMesh"));
+
+    reader->SetFileName(caseFile(good.str()).c_str());
+    ASSERT_EQ(out.information(reader), 1);
+    ASSERT_EQ(out.data(reader), 1);
+    EXPECT_EQ(errors.texts().size(), 1u) << reports.text();
+    EXPECT_EQ(firstCellP(out.output()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P
+(
+    Reader,
+    UnopenableCases,
+    testing::Values
+    (
+        UnopenableCase{"missing", [](const std::string&) {}, "there is no such directory"},
+        UnopenableCase
+        {
+            "noControlDict",
+            [](const std::string& dir)
+            {
+                writeBoxCase(dir, {"0"});
+                std::filesystem::remove(dir + "/system/controlDict");
+            },
+            "it has no "
+        }
+    ),
+    [](const testing::TestParamInfo<UnopenableCase>& info) { return std::string(info.param.name); }
+);
 
 struct BrokenCase
 {
@@ -400,21 +608,64 @@ INSTANTIATE_TEST_SUITE_P
     [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); }
 );
 
-TEST(Passes, aCaseWithoutControlDictFailsTheInformationPassUntilItHasOne)
+// ParaView's progress bar follows the data pass through its steps, with a text for each.
+TEST(Passes, theDataPassReportsItsProgressStepByStep)
 {
-    TempDir dir("noControlDict");
+    TempDir dir("progress");
     writeBoxCase(dir.str(), {"0"});
-    std::filesystem::remove(dir / "system/controlDict");
-
+    writeUniformField(dir.str(), "0", "T", 300);
     auto reader = readerOn(dir.str());
     OutputVector out;
-    CapturedReports reports;
-    EXPECT_EQ(out.information(reader), 0);
-    EXPECT_TRUE(reports.contains("controlDict")) << reports.text();
+    ASSERT_EQ(out.information(reader), 1);
+    for (const char* region : {"internalMesh", "xMin - patch"})
+    {
+        reader->GetRegionSelection()->EnableArray(region);
+    }
+    reader->GetVolFieldSelection()->EnableArray("p");
+    reader->GetVolFieldSelection()->EnableArray("T");
 
-    caseWriter::CaseWriter(dir.str()).writeControlDict();
-    EXPECT_EQ(out.information(reader), 1);
-    EXPECT_TRUE(hasEntry(reader->GetRegionSelection(), "internalMesh"));
+    std::vector<std::pair<double, std::string>> steps;
+    vtkNew<vtkCallbackCommand> onProgress;
+    onProgress->SetClientData(&steps);
+    onProgress->SetCallback([](vtkObject* caller, unsigned long, void* steps, void* progress)
+    {
+        const char* text = static_cast<vtkAlgorithm*>(caller)->GetProgressText();
+        static_cast<std::vector<std::pair<double, std::string>>*>(steps)->emplace_back
+        (
+            *static_cast<double*>(progress), text ? text : "(none)"
+        );
+    });
+    reader->AddObserver(vtkCommand::ProgressEvent, onProgress);
+    ASSERT_EQ(out.data(reader), 1);
+
+    const std::vector<std::pair<double, std::string>> expected
+    {
+        {0.0, "Reading the mesh"},
+        {1/6.0, "Converting the internal mesh"},
+        {2/6.0, "Converting the particle cloud"},
+        {3/6.0, "Converting the patches"},
+        {4/6.0, "Reading the field T"},
+        {5/6.0, "Reading the field p"},
+        {1.0, "Reading the field p"}
+    };
+    ASSERT_EQ(steps.size(), expected.size());
+    for (std::size_t i = 0; i < steps.size(); ++i)
+    {
+        EXPECT_NEAR(steps[i].first, expected[i].first, 1e-12) << i;
+        EXPECT_EQ(steps[i].second, expected[i].second) << i;
+    }
+    EXPECT_EQ(reader->GetProgressText(), nullptr) << "no text left behind for the next pass";
+
+    // With zones and sets on, their six categories count too.
+    steps.clear();
+    reader->SetIncludeZones(1);
+    reader->SetIncludeSets(1);
+    ASSERT_EQ(out.information(reader), 1);
+    ASSERT_EQ(out.data(reader), 1);
+    ASSERT_EQ(steps.size(), 13u);
+    EXPECT_EQ(steps[4].second, "Converting the cell zones");
+    EXPECT_NEAR(steps[4].first, 4/12.0, 1e-12);
+    EXPECT_EQ(steps.back().first, 1.0);
 }
 
 } // namespace

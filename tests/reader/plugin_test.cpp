@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <variant>
 
@@ -919,7 +920,8 @@ TEST(ProxyDefinition, declaresTheReaderSourceWithItsEighteenProperties)
     delete[] copy;
 }
 
-// ParaView offers File > Reload Files only for a reader it can open files with.
+// File > Open lists "Vesk case (*.vesk)" and opens such a file with this reader; ParaView offers
+// File > Reload Files only for a reader it can open files with.
 TEST(ProxyDefinition, hintsMakeItAReaderThatReloads)
 {
     int num = 0;
@@ -935,6 +937,7 @@ TEST(ProxyDefinition, hintsMakeItAReaderThatReloads)
     vtkPVXMLElement* factory = hints->FindNestedElementByName("ReaderFactory");
     ASSERT_NE(factory, nullptr);
     EXPECT_STREQ(factory->GetAttribute("extensions"), "vesk");
+    EXPECT_STREQ(factory->GetAttribute("file_description"), "Vesk case");
     vtkPVXMLElement* reload = hints->FindNestedElementByName("ReloadFiles");
     ASSERT_NE(reload, nullptr);
     // Without a property to call, the reload remakes the reader and pushes every property again.
@@ -955,6 +958,21 @@ public:
             vtkPVXMLElement* group = parser_->GetRootElement()->FindNestedElementByName("ProxyGroup");
             proxy_ = group ? group->FindNestedElementByName("SourceProxy") : nullptr;
         }
+    }
+
+    //- The property elements in their order.
+    std::vector<vtkPVXMLElement*> all() const
+    {
+        std::vector<vtkPVXMLElement*> properties;
+        for (unsigned i = 0; proxy_ && i < proxy_->GetNumberOfNestedElements(); ++i)
+        {
+            vtkPVXMLElement* element = proxy_->GetNestedElement(i);
+            if (std::string(element->GetName()) != "Hints")
+            {
+                properties.push_back(element);
+            }
+        }
+        return properties;
     }
 
     vtkPVXMLElement* operator[](const std::string& name) const
@@ -1054,6 +1072,30 @@ TEST(ProxyDefinition, publishesTheTimesAndOffersTheFileAndTheSwitches)
     vtkPVXMLElement* keep = nested(properties["KeepPolyhedra"], "Documentation");
     ASSERT_NE(keep, nullptr);
     EXPECT_NE(std::string(keep->GetCharacterData()).find("polyhedron"), std::string::npos);
+}
+
+// The panel's help shows a text of its own for every property, in sentences.
+TEST(ProxyDefinition, documentsEveryPropertyInItsOwnWords)
+{
+    const ProxyProperties properties;
+    std::set<std::string> texts;
+    for (vtkPVXMLElement* property : properties.all())
+    {
+        const std::string name = attribute(property, "name");
+        SCOPED_TRACE(name);
+        vtkPVXMLElement* documentation = nested(property, "Documentation");
+        ASSERT_NE(documentation, nullptr);
+        std::istringstream words(documentation->GetCharacterData());
+        std::string text, word;
+        while (words >> word)
+        {
+            text += (text.empty() ? "" : " ") + word;
+        }
+        EXPECT_GE(text.size(), 20u) << text;
+        EXPECT_EQ(text.back(), '.') << text;
+        EXPECT_TRUE(texts.insert(text).second) << "the same text as another property: " << text;
+    }
+    EXPECT_EQ(texts.size(), 18u);
 }
 
 TEST(PluginInstance, handsOutTheProxyDefinitionAndTheInterpreterHook)

@@ -158,10 +158,10 @@ TEST(PatchNames, OneLabelPerZoneOfEachSelectedPatch)
         EXPECT_EQ(labels[i].first, expected[i].first);
         expectNear(labels[i].second, expected[i].second);
     }
-    EXPECT_EQ(Access::patchTextActors(*c).size(), expected.size());
+    EXPECT_EQ(Access::patchTextActors(*c, renderer).size(), expected.size());
 
     // Boundary order: the box's labels first.
-    vtkTextActor* first = Access::patchTextActors(*c)[0];
+    vtkTextActor* first = Access::patchTextActors(*c, renderer)[0];
     EXPECT_STREQ(first->GetInput(), "box");
     EXPECT_EQ(first->GetPositionCoordinate()->GetCoordinateSystem(), VTK_WORLD);
     vtkTextProperty* tprop = first->GetTextProperty();
@@ -200,9 +200,81 @@ TEST(PatchNames, LabelsFollowTheSelectionAndAreRemoved)
 
     c->removePatchNames(renderer);
     EXPECT_TRUE(labelsIn(renderer).empty());
-    EXPECT_TRUE(Access::patchTextActors(*c).empty());
+    EXPECT_TRUE(Access::patchTextActors(*c, renderer).empty());
 
     c.reader()->GetRegionSelection()->DisableAllArrays();
     c->addPatchNames(renderer);
     EXPECT_TRUE(labelsIn(renderer).empty());
+}
+
+
+// Every render view has labels of its own: replacing or removing those of one view leaves the
+// others alone, and labels go from every view at once when asked to or with the converter.
+TEST(PatchNames, EachViewKeepsItsOwnLabels)
+{
+    TempCase tc;
+    writeCase(tc, boxAndCubes());
+    auto c = std::make_unique<Converter>(Converter::caseFile(tc));
+    c->enableRegions({"box - patch"});
+    c->update();
+    vtkNew<vtkRenderer> first;
+    vtkNew<vtkRenderer> second;
+
+    EXPECT_FALSE((*c)->hasPatchNames(first));
+    (*c)->addPatchNames(first);
+    (*c)->addPatchNames(second);
+    EXPECT_EQ(labelsIn(first).size(), 6u);
+    EXPECT_EQ(labelsIn(second).size(), 6u);
+    EXPECT_TRUE((*c)->hasPatchNames(first));
+
+    // Replaced in the first view only, after the selection grew.
+    c->enableRegions({"bottoms - patch"});
+    (*c)->addPatchNames(first);
+    EXPECT_EQ(labelsIn(first).size(), 8u);
+    EXPECT_EQ(labelsIn(second).size(), 6u);
+    EXPECT_EQ(Access::patchTextActors(**c, second).size(), 6u);
+
+    (*c)->removePatchNames(second);
+    EXPECT_EQ(labelsIn(first).size(), 8u);
+    EXPECT_TRUE(labelsIn(second).empty());
+    EXPECT_FALSE((*c)->hasPatchNames(second));
+
+    (*c)->addPatchNames(second);
+    (*c)->removeAllPatchNames();
+    EXPECT_TRUE(labelsIn(first).empty());
+    EXPECT_TRUE(labelsIn(second).empty());
+    EXPECT_EQ(Access::nLabelledViews(**c), 0u);
+
+    // A view labelled while there is nothing to label counts as labelled.
+    c->reader()->GetRegionSelection()->DisableAllArrays();
+    (*c)->addPatchNames(first);
+    EXPECT_TRUE(labelsIn(first).empty());
+    EXPECT_TRUE((*c)->hasPatchNames(first));
+
+    c->enableRegions({"box - patch"});
+    (*c)->addPatchNames(second);
+    c.reset();
+    EXPECT_TRUE(labelsIn(second).empty()) << "the converter's labels go with it";
+}
+
+
+TEST(PatchNames, AClosedViewIsForgottenWithoutHarm)
+{
+    TempCase tc;
+    writeCase(tc, boxAndCubes());
+    Converter c(Converter::caseFile(tc));
+    c.enableRegions({"box - patch"});
+    c.update();
+    vtkNew<vtkRenderer> kept;
+    auto closed = vtkSmartPointer<vtkRenderer>::New();
+    c->addPatchNames(closed);
+    c->addPatchNames(kept);
+    closed = nullptr;
+
+    EXPECT_EQ(Access::nLabelledViews(*c), 2u);
+    c->removePatchNames(kept);
+    EXPECT_EQ(Access::nLabelledViews(*c), 0u);
+    c->addPatchNames(kept);
+    c->removeAllPatchNames();
+    EXPECT_TRUE(labelsIn(kept).empty());
 }
