@@ -62,8 +62,9 @@ const char* const PV3VeskReader_SMXML = R"xml(<ServerManagerConfiguration>
         <BooleanDomain name="bool"/>
         <Documentation>
           Keep the mesh in memory between updates, so that a change of time or fields
-          does not read it again. A mesh that moves is still read again for every time that has
-          its own.
+          does not read it again; this holds only while the first time of the reader's time list
+          is switched off, and ParaView shows no time list and starts with every time on. A mesh
+          that moves is read again for every time that has its own.
         </Documentation>
       </IntVectorProperty>
 

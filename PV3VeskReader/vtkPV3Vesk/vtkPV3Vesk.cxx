@@ -66,7 +66,8 @@ Vesk::vtkPV3Vesk::vtkPV3Vesk
     selectInfoPointSets_(8, "pointSet"),
     nMesh_(0),
     progressSteps_(0),
-    progressDone_(0)
+    progressDone_(0),
+    defaultMesh_(true)
 {
     if (debug)
     {
@@ -179,18 +180,23 @@ void Vesk::vtkPV3Vesk::UpdateInformation()
     try
     {
         initializeTime();
+        updateRegions();
 
-        updateInformationInternalMesh(regionSelection);
-        updateInformationLagrangian(regionSelection);
-        updateInformationPatches(regionSelection);
-        if (reader_->GetIncludeSets())
+        if (defaultMesh_)
         {
-            updateInformationSets(regionSelection);
+            updateInformationInternalMesh(regionSelection);
+            updateInformationLagrangian(regionSelection);
+            updateInformationPatches(regionSelection);
+            if (reader_->GetIncludeSets())
+            {
+                updateInformationSets(regionSelection);
+            }
+            if (reader_->GetIncludeZones())
+            {
+                updateInformationZones(regionSelection);
+            }
         }
-        if (reader_->GetIncludeZones())
-        {
-            updateInformationZones(regionSelection);
-        }
+        updateInformationRegions(regionSelection);
     }
     catch (...)
     {
@@ -228,7 +234,15 @@ void Vesk::vtkPV3Vesk::Update(vtkMultiBlockDataSet* output)
     updateSelectedRegions();
     startProgress();
     beginStep("Reading the mesh");
-    updateVeskMesh();
+    if (defaultMesh_)
+    {
+        updateVeskMesh();
+    }
+    else
+    {
+        delete meshPtr_;
+        meshPtr_ = nullptr;
+    }
 
     // Without a database there is no mesh, and nothing to convert.
     if (meshPtr_)
@@ -261,6 +275,10 @@ void Vesk::vtkPV3Vesk::Update(vtkMultiBlockDataSet* output)
         updateVolFields(output);
         updatePointFields(output);
         updateLagrangianFields(output);
+    }
+    if (dbPtr_)
+    {
+        convertRegions(output);
     }
 
     reader_->UpdateProgress(1.0);
@@ -302,7 +320,7 @@ void Vesk::vtkPV3Vesk::startProgress()
     // ahead at the end, but it never goes back.
     const int nCategories = 3 + (reader_->GetIncludeZones() ? 3 : 0)
         + (reader_->GetIncludeSets() ? 3 : 0);
-    progressSteps_ = 1 + nCategories
+    progressSteps_ = 1 + nCategories + int(regions_.size())
         + reader_->GetVolFieldSelection()->GetNumberOfArraysEnabled()
         + reader_->GetPointFieldSelection()->GetNumberOfArraysEnabled()
         + reader_->GetLagrangianFieldSelection()->GetNumberOfArraysEnabled();
@@ -813,6 +831,17 @@ void Vesk::vtkPV3Vesk::addPatchNames(vtkRenderer* renderer)
     removePatchNames(renderer);
     patchTextActorsPtrs_.push_back({renderer, {}});
 
+    addRegionPatchNames(renderer);
+    for (meshRegion& region : regions_)
+    {
+        regionScope scope(*this, region);
+        addRegionPatchNames(renderer);
+    }
+}
+
+
+void Vesk::vtkPV3Vesk::addRegionPatchNames(vtkRenderer* renderer)
+{
     if (!meshPtr_)
     {
         return;
@@ -823,8 +852,17 @@ void Vesk::vtkPV3Vesk::addPatchNames(vtkRenderer* renderer)
         Info<< "addPatchNames()" << endl;
     }
 
-    const stringList selectedPatches =
-        getSelectedArrayEntries(reader_->GetRegionSelection(), selectInfoPatches_, true);
+    // The entries of the current region's patches, without the region's name in front.
+    stringList selectedPatches;
+    const std::size_t prefixSize = regionPrefix().size();
+    for
+    (
+        const string& entry
+      : getSelectedArrayEntries(reader_->GetRegionSelection(), selectInfoPatches_, false)
+    )
+    {
+        selectedPatches.push_back(getFirstWord(entry.c_str() + prefixSize));
+    }
 
     if (debug)
     {
@@ -876,8 +914,10 @@ void Vesk::vtkPV3Vesk::addPatchNames(vtkRenderer* renderer)
         Info<< endl << "constructing patch labels" << endl;
     }
 
+    // The view's labels of the regions before this one come first.
     List<vtkSmartPointer<vtkTextActor>>& actors = patchTextActorsPtrs_.back().actors;
-    actors.resize(zoneCentre.size());
+    const std::size_t firstActor = actors.size();
+    actors.resize(firstActor + zoneCentre.size());
 
     label globalZoneI = 0;
     for (label patchi = 0; patchi < patches.size(); ++patchi)
@@ -909,9 +949,9 @@ void Vesk::vtkPV3Vesk::addPatchNames(vtkRenderer* renderer)
             txt->GetPositionCoordinate()->SetValue(anchor.x(), anchor.y(), anchor.z());
 
             renderer->AddViewProp(txt);
-            actors[globalZoneI] = txt;
+            actors[firstActor + globalZoneI] = txt;
         }
     }
 
-    actors.resize(globalZoneI);
+    actors.resize(firstActor + globalZoneI);
 }

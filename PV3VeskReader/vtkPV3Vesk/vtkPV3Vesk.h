@@ -4,6 +4,7 @@
 // regions and fields into the reader's multi-block output.
 
 #include <array>
+#include <memory>
 
 #include "vtkSmartPointer.h"
 #include "vtkWeakPointer.h"
@@ -134,12 +135,14 @@ private:
     //  words, read once.
     void updateSelectedRegions();
 
+    //- Adds prefix + name + suffix for each object of the class.
     template<class SetType>
     static int addFields
     (
         vtkDataArraySelection* select,
         const IOobjectList& objects,
-        const string& suffix
+        const string& suffix,
+        const string& prefix = ""
     );
     //- The union of the objects of the class over several listings, each name once.
     template<class SetType>
@@ -147,8 +150,23 @@ private:
     (
         vtkDataArraySelection* select,
         const List<IOobjectList>& objectLists,
-        const string& suffix
+        const string& suffix,
+        const string& prefix = ""
     );
+
+    // Mesh regions (vtkPV3VeskRegions.cxx)
+    //- Brings regions_ up to date with the case's regionProperties (keeping the state of the
+    //  regions still named) and finds whether the default region has a mesh.
+    void updateRegions();
+    //- Lists each named region's entries after the default region's; a region whose mesh
+    //  cannot be catalogued is reported and left out.
+    void updateInformationRegions(vtkDataArraySelection* regionSelection);
+    //- Converts the selected entries of each named region into a top-level block of its own.
+    void convertRegions(vtkMultiBlockDataSet* output);
+    //- The current region's mesh directory below an instance.
+    fileName meshDir() const;
+    //- The text before the entries of the current region ("" for the default region).
+    string regionPrefix() const;
 
     // Field catalogue (vtkPV3VeskUpdateInformation.cxx)
     template<template<class> class PatchField, class GeoMesh>
@@ -368,6 +386,43 @@ private:
         label datasetNo
     );
 
+    //- What the converter keeps of a region named in regionProperties from one pass to the next.
+    //  The catalogue and the conversions work on the converter's current region (regionName_,
+    //  meshPtr_, the nine category records and the cell maps); a named region lends them its own
+    //  while it is listed or converted (regionScope).
+    struct meshRegion
+    {
+        meshRegion(const word& regionName, List<selectionInfo> blankRecords);
+
+        word name;
+        std::unique_ptr<fvMesh> mesh;
+        List<selectionInfo> records;
+        labelList superCells;
+        labelList addPointCellLabels;
+        List<labelList> superCellZonesCells;
+        List<labelList> superCellSetCells;
+        //- The region's stretch of the region list; empty when it was not listed.
+        label firstEntry = 0;
+        label endEntry = 0;
+    };
+    void swapRegion(meshRegion& region);
+    //- Makes a named region the converter's current region while it lives.
+    class regionScope
+    {
+    public:
+        regionScope(vtkPV3Vesk& converter, meshRegion& region)
+        : converter_(converter), region_(region) { converter_.swapRegion(region_); }
+        ~regionScope() { converter_.swapRegion(region_); }
+        regionScope(const regionScope&) = delete;
+        void operator=(const regionScope&) = delete;
+
+    private:
+        vtkPV3Vesk& converter_;
+        meshRegion& region_;
+    };
+    //- Adds the labels of the current region's selected patches to the view's last labels.
+    void addRegionPatchNames(vtkRenderer* renderer);
+
     // Progress of the data pass (vtkPV3Vesk.cxx)
     //- Starts counting the steps of a data pass: the mesh, each region category and each field.
     void startProgress();
@@ -415,6 +470,12 @@ private:
     //- The clouds with positions in any time directory, ascending by name: data set k of the
     //  cloud block is cloud k.
     wordList cloudNames_;
+    //- The current region: "" for the default region.
+    word regionName_;
+    //- The regions of regionProperties, in its order: region k is top-level block 9 + k.
+    List<meshRegion> regions_;
+    //- Whether the default region has a mesh; a case of regions only may have none.
+    bool defaultMesh_;
 };
 
 

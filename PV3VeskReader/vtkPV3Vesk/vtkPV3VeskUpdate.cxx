@@ -164,9 +164,9 @@ void Vesk::vtkPV3Vesk::updateVeskMesh()
         // time's geometry on a moving mesh.
         const Time& db = *dbPtr_;
         const bool current =
-            db.findInstance(polyMesh::meshSubDir, "points", IOobject::READ_IF_PRESENT)
+            db.findInstance(meshDir(), "points", IOobject::READ_IF_PRESENT)
                 == meshPtr_->pointsInstance()
-         && db.findInstance(polyMesh::meshSubDir, "faces", IOobject::READ_IF_PRESENT)
+         && db.findInstance(meshDir(), "faces", IOobject::READ_IF_PRESENT)
                 == meshPtr_->facesInstance();
 
         if (current)
@@ -192,7 +192,7 @@ void Vesk::vtkPV3Vesk::updateVeskMesh()
     (
         IOobject
         (
-            polyMesh::defaultRegion,
+            regionName_.empty() ? polyMesh::defaultRegion : regionName_,
             dbPtr_->timeName(),
             *dbPtr_,
             IOobject::NO_READ,

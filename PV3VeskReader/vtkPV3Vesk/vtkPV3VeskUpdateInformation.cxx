@@ -4,6 +4,7 @@
 #include "vtkPV3Vesk.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <type_traits>
 
@@ -56,7 +57,8 @@ int Vesk::vtkPV3Vesk::addFields
 (
     vtkDataArraySelection* select,
     const List<IOobjectList>& objectLists,
-    const string& suffix
+    const string& suffix,
+    const string& prefix
 )
 {
     const word& className = typeNameOf<SetType>();
@@ -82,7 +84,7 @@ int Vesk::vtkPV3Vesk::addFields
         {
             Info<< "add region " << className << ":" << name << endl;
         }
-        select->AddArray((name + suffix).c_str());
+        select->AddArray((prefix + name + suffix).c_str());
     }
 
     return int(names.size());
@@ -94,10 +96,11 @@ int Vesk::vtkPV3Vesk::addFields
 (
     vtkDataArraySelection* select,
     const IOobjectList& objects,
-    const string& suffix
+    const string& suffix,
+    const string& prefix
 )
 {
-    return addFields<SetType>(select, List<IOobjectList>{objects}, suffix);
+    return addFields<SetType>(select, List<IOobjectList>{objects}, suffix, prefix);
 }
 
 
@@ -111,7 +114,7 @@ void Vesk::vtkPV3Vesk::updateInformationInternalMesh(vtkDataArraySelection* regi
     nMesh_ = int(dbPtr_->names(fvMesh::typeName).size());
 
     selectInfoVolume_ = regionSelection->GetNumberOfArrays();
-    regionSelection->AddArray("internalMesh");
+    regionSelection->AddArray((regionPrefix() + "internalMesh").c_str());
     selectInfoVolume_ += 1;
 }
 
@@ -168,8 +171,7 @@ void Vesk::vtkPV3Vesk::updateInformationPatches(vtkDataArraySelection* regionSel
         Info<< "entered Vesk::vtkPV3Vesk::updateInformationPatches" << endl;
     }
 
-    const word instance =
-        dbPtr_->findInstance(polyMesh::meshSubDir, "boundary", IOobject::MUST_READ);
+    const word instance = dbPtr_->findInstance(meshDir(), "boundary", IOobject::MUST_READ);
 
     const polyBoundaryMeshEntries patchEntries
     (
@@ -177,7 +179,7 @@ void Vesk::vtkPV3Vesk::updateInformationPatches(vtkDataArraySelection* regionSel
         (
             "boundary",
             instance,
-            polyMesh::meshSubDir,
+            meshDir(),
             *dbPtr_,
             IOobject::MUST_READ,
             IOobject::NO_WRITE,
@@ -194,7 +196,9 @@ void Vesk::vtkPV3Vesk::updateInformationPatches(vtkDataArraySelection* regionSel
         {
             nPatches += addRegion
             (
-                regionSelection, patchEntry.keyword() + " - patch", patchEntries.objectPath()
+                regionSelection,
+                regionPrefix() + patchEntry.keyword() + " - patch",
+                patchEntries.objectPath()
             );
         }
     }
@@ -209,20 +213,20 @@ void Vesk::vtkPV3Vesk::updateInformationSets(vtkDataArraySelection* regionSelect
         Info<< "entered Vesk::vtkPV3Vesk::updateInformationSets" << endl;
     }
 
-    const word instance =
-        dbPtr_->findInstance(polyMesh::meshSubDir, "faces", IOobject::MUST_READ);
+    const word instance = dbPtr_->findInstance(meshDir(), "faces", IOobject::MUST_READ);
 
-    const IOobjectList objects(*dbPtr_, instance, polyMesh::meshSubDir/"sets");
+    const IOobjectList objects(*dbPtr_, instance, meshDir()/"sets");
+    const string prefix = regionPrefix();
 
     selectInfoCellSets_ = regionSelection->GetNumberOfArrays();
-    selectInfoCellSets_ += addFields<cellSet>(regionSelection, objects, " - cellSet");
+    selectInfoCellSets_ += addFields<cellSet>(regionSelection, objects, " - cellSet", prefix);
     superCellSetCells_.setSize(selectInfoCellSets_.size());
 
     selectInfoFaceSets_ = regionSelection->GetNumberOfArrays();
-    selectInfoFaceSets_ += addFields<faceSet>(regionSelection, objects, " - faceSet");
+    selectInfoFaceSets_ += addFields<faceSet>(regionSelection, objects, " - faceSet", prefix);
 
     selectInfoPointSets_ = regionSelection->GetNumberOfArrays();
-    selectInfoPointSets_ += addFields<pointSet>(regionSelection, objects, " - pointSet");
+    selectInfoPointSets_ += addFields<pointSet>(regionSelection, objects, " - pointSet", prefix);
 }
 
 
@@ -248,12 +252,8 @@ void Vesk::vtkPV3Vesk::updateInformationZones(vtkDataArraySelection* regionSelec
 
     for (const zoneCategory& category : categories)
     {
-        const word instance = dbPtr_->findInstance
-        (
-            polyMesh::meshSubDir,
-            category.fileName,
-            IOobject::READ_IF_PRESENT
-        );
+        const word instance =
+            dbPtr_->findInstance(meshDir(), category.fileName, IOobject::READ_IF_PRESENT);
 
         zonesEntries zones
         (
@@ -261,7 +261,7 @@ void Vesk::vtkPV3Vesk::updateInformationZones(vtkDataArraySelection* regionSelec
             (
                 category.fileName,
                 instance,
-                polyMesh::meshSubDir,
+                meshDir(),
                 *dbPtr_,
                 IOobject::READ_IF_PRESENT,
                 IOobject::NO_WRITE,
@@ -278,7 +278,9 @@ void Vesk::vtkPV3Vesk::updateInformationZones(vtkDataArraySelection* regionSelec
             {
                 nZones += addRegion
                 (
-                    regionSelection, zones[zonei].keyword() + category.suffix, zones.objectPath()
+                    regionSelection,
+                    regionPrefix() + zones[zonei].keyword() + category.suffix,
+                    zones.objectPath()
                 );
             }
             category.selector += nZones;
@@ -307,10 +309,11 @@ void Vesk::vtkPV3Vesk::updateSelectedRegions()
         const bool selected = regionSelection->GetArraySetting(regionId) != 0;
         if (selected)
         {
-            selectedRegions_.push_back
-            (
-                {regionId, getFirstWord(regionSelection->GetArrayName(regionId))}
-            );
+            // The entries of a named region start with its name and a slash, which no name of
+            // a patch, zone or set holds.
+            const char* text = regionSelection->GetArrayName(regionId);
+            const char* slash = std::strchr(text, '/');
+            selectedRegions_.push_back({regionId, getFirstWord(slash ? slash + 1 : text)});
         }
 
         if (debug)
@@ -334,7 +337,19 @@ void Vesk::vtkPV3Vesk::updateInformationFields(vtkDataArraySelection* select)
     const stringList enabledEntries = getSelectedArrayEntries(select);
     select->RemoveAllArrays();
 
-    const IOobjectList objects(*dbPtr_, dbPtr_->timeName());
+    // A field is listed once by name, whichever regions have it.
+    List<IOobjectList> objects;
+    if (defaultMesh_)
+    {
+        objects.emplace_back(*dbPtr_, dbPtr_->timeName());
+    }
+    for (const meshRegion& region : regions_)
+    {
+        if (region.endEntry > region.firstEntry)
+        {
+            objects.emplace_back(*dbPtr_, dbPtr_->timeName(), region.name);
+        }
+    }
 
     addFields<GeometricField<scalar, PatchField, GeoMesh>>(select, objects, "");
     addFields<GeometricField<vector, PatchField, GeoMesh>>(select, objects, "");

@@ -531,6 +531,18 @@ CaseWriter::CaseWriter(std::string caseDir, WriteOptions opt) : dir_(std::move(c
 
 const std::string& CaseWriter::dir() const { return dir_; }
 
+CaseWriter CaseWriter::region(const std::string& name) const
+{
+    CaseWriter writer(*this);
+    writer.region_ = name;
+    return writer;
+}
+
+std::string CaseWriter::inRegion(const std::string& instance) const
+{
+    return region_.empty() ? instance : instance + "/" + region_;
+}
+
 void CaseWriter::mkdirs(const std::string& relPath) { fs::create_directories(fs::path(dir_) / relPath); }
 
 void CaseWriter::writeFile(const std::string& relPath, const std::string& contents, bool mayCompress) const
@@ -564,7 +576,7 @@ void CaseWriter::writeControlDict(const std::string& startFrom, double startTime
 
 void CaseWriter::writePoints(const std::vector<Point>& pts, const std::string& instance)
 {
-    const std::string relPath = instance + "/polyMesh/points";
+    const std::string relPath = inRegion(instance) + "/polyMesh/points";
     Contents out = startFile(opt_.format, opt_, "vectorField", relPath);
     out << "\n";
     out.list(pts.size(), [&](std::size_t i) { out.value("vector", 3, pts[i].data()); });
@@ -574,7 +586,7 @@ void CaseWriter::writePoints(const std::vector<Point>& pts, const std::string& i
 
 void CaseWriter::writeMesh(const Mesh& m, const std::string& instance)
 {
-    const std::string meshDir = instance + "/polyMesh/";
+    const std::string meshDir = inRegion(instance) + "/polyMesh/";
     writePoints(m.points, instance);
 
     const bool compact = opt_.format == Format::binary || opt_.compactFaces;
@@ -635,7 +647,7 @@ void CaseWriter::writeMesh(const Mesh& m, const std::string& instance)
 void CaseWriter::writeZones(const std::string& zoneType, const std::string& labelsKey, bool withFlipMap,
                             const std::vector<Zone>& zones, const std::string& instance)
 {
-    const std::string relPath = instance + "/polyMesh/" + zoneType + "s";
+    const std::string relPath = inRegion(instance) + "/polyMesh/" + zoneType + "s";
     Contents out = startFile(opt_.format, opt_, "regIOobject", relPath);
     out << "\n";
     out.labelText(static_cast<long long>(zones.size()));
@@ -676,7 +688,7 @@ void CaseWriter::writePointZones(const std::vector<Zone>& z, const std::string& 
 void CaseWriter::writeSet(const std::string& cls, const std::string& name, const std::vector<int>& labels,
                           const std::string& instance)
 {
-    const std::string relPath = instance + "/polyMesh/sets/" + name;
+    const std::string relPath = inRegion(instance) + "/polyMesh/sets/" + name;
     Contents out = startFile(opt_.format, opt_, cls, relPath);
     out << "\n";
     out.labelList(labels);
@@ -686,7 +698,7 @@ void CaseWriter::writeSet(const std::string& cls, const std::string& name, const
 
 void CaseWriter::writeField(const std::string& time, const Field& f)
 {
-    const std::string relPath = time + "/" + f.name;
+    const std::string relPath = inRegion(time) + "/" + f.name;
     const std::string type = valueTypeOf(f.cls);
     Contents out = startFile(opt_.format, opt_, f.cls, relPath);
     out << "\ndimensions      [0 0 0 0 0 0 0];\n\ninternalField   ";

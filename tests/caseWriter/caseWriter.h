@@ -127,6 +127,9 @@ class CaseWriter {
 public:
     CaseWriter(std::string caseDir, WriteOptions opt = {});
     const std::string& dir() const;
+    // A writer of the same case for one of its mesh regions: meshes, zones, sets and fields go to
+    // <instance>/<name>/ instead of <instance>/ (clouds stay where they are).
+    CaseWriter region(const std::string& name) const;
 
     // system/controlDict; startFrom one of firstTime|startTime|latestTime
     void writeControlDict(const std::string& startFrom = "firstTime", double startTime = 0);
@@ -185,11 +188,14 @@ public:
 
 private:
     void writeFile(const std::string& relPath, const std::string& contents, bool mayCompress) const;
+    // <instance>, or <instance>/<region> for a region's writer
+    std::string inRegion(const std::string& instance) const;
     void writeZones(const std::string& zoneType, const std::string& labelsKey, bool withFlipMap,
                     const std::vector<Zone>& zones, const std::string& instance);
 
     std::string dir_;
     WriteOptions opt_;
+    std::string region_;
 };
 
 }  // namespace caseWriter

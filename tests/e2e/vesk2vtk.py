@@ -134,6 +134,11 @@ def checkConversions(plugin, vesk2vtk, caseDir, out):
         e2e.check(os.path.exists(os.path.join(out, name)), "no %s" % name)
     e2e.check(not os.path.exists(series), "a file of no time")
 
+    # The cavity's mesh does not move: it is read once for all times.
+    traced = succeeded(run(vesk2vtk, "--time=all", caseDir, series,
+                           env=dict(os.environ, VESK_DEBUG_SWITCHES="vtkPV3Vesk=1")), "a traced conversion")
+    e2e.checkEqual(traced.stderr.count("Creating Vesk mesh"), 1, "mesh reads for two times")
+
 
 def checkList(vesk2vtk, caseDir):
     job = succeeded(run(vesk2vtk, "--list", "--zones", caseDir), "--list")
