@@ -53,19 +53,37 @@ const char* orNull(const char* text)
 }
 
 // The converter reports a broken case by throwing; a pass reports it as a VTK error and fails,
-// and the reader stays usable for a later pass on a repaired case.
+// and the reader stays usable for a later pass on a repaired case. The toolkit's own errors name
+// the file they come from; anything else (memory running out in a step that reads no file) is
+// told with the case it happened in.
 template<class Step>
 bool contained(vtkPV3VeskReader* reader, Step&& step)
 {
+    const auto failed = [reader](const char* what)
+    {
+        vtkErrorWithObjectMacro
+        (
+            reader, << "reading the case of " << orNull(reader->GetFileName()) << " failed: " << what
+        );
+        return false;
+    };
     try
     {
         step();
         return true;
     }
-    catch (const std::exception& err)
+    catch (const Vesk::error& err)
     {
         vtkErrorWithObjectMacro(reader, << err.what());
         return false;
+    }
+    catch (const std::exception& err)
+    {
+        return failed(err.what());
+    }
+    catch (...)
+    {
+        return failed("an exception of an unknown type");
     }
 }
 

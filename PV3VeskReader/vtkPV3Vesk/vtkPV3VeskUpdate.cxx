@@ -735,7 +735,7 @@ void Vesk::vtkPV3Vesk::convertLagrangianField
     if (vtkIdType(tf.size()) != cloud->GetNumberOfPoints())
     {
         Warning("Vesk::vtkPV3Vesk::convertLagrangianField")
-            << "particle field " << tf.name() << " has " << tf.size()
+            << "particle field " << tf.name() << " of " << tf.filePath() << " has " << tf.size()
             << " values but the cloud has " << cloud->GetNumberOfPoints()
             << " particles; the field is not shown" << endl;
         return;

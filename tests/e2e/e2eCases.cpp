@@ -7,6 +7,7 @@
 //   point field pointPos, which holds each point's own position.
 // DIR/badField: a 2x2x2 box with a good field p and a field T of the wrong length.
 // DIR/badBoundary: the same box with a boundary file cut off in the middle of an entry.
+// DIR/malformed: a good case and its spoilt copies, with their table (malformedCases.cpp).
 #include "caseWriter.h"
 
 #include <cstdio>
@@ -82,6 +83,8 @@ void writeBadBoundary(const std::string& dir)
 
 }  // namespace
 
+void writeMalformedCases(const std::string& dir);
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -93,6 +96,7 @@ int main(int argc, char** argv)
         writeMixed(dir + "/mixed");
         writeBadField(dir + "/badField");
         writeBadBoundary(dir + "/badBoundary");
+        writeMalformedCases(dir);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "e2eCases: %s\n", e.what());
         return 1;

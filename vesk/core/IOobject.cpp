@@ -177,14 +177,14 @@ bool IOobject::headerOk()
     return false;
 }
 
-Istream IOobject::readStream(const word& expectedClass) const
+Istream IOobject::readStream(const word& expectedClass, std::size_t maxTextBytes) const
 {
     const fileName file = filePath();
     if (file.empty())
     {
         fatalIOError(ioFunction, objectPath(), 0, "cannot find file");
     }
-    Istream is(file);
+    Istream is(file, maxTextBytes);
     const dictionary header = readHeader(is);
     if (!expectedClass.empty())
     {
@@ -195,7 +195,7 @@ Istream IOobject::readStream(const word& expectedClass) const
             fatalIOError
             (
                 ioFunction, file, e ? e->line_ : 0,
-                "class " + (cls.empty() ? std::string("(none)") : cls) + " where "
+                "class " + (cls.empty() ? std::string("(none)") : quotedText(cls)) + " where "
               + expectedClass + " was expected"
             );
         }

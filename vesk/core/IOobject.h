@@ -63,7 +63,8 @@ public:
 
     //- Opens the file, reads its header into the stream's format and checks the class when
     //  expectedClass is not empty. A missing file or wrong class is an error naming the file.
-    Istream readStream(const word& expectedClass) const;
+    //  maxTextBytes bounds a gzip file's content as for Istream.
+    Istream readStream(const word& expectedClass, std::size_t maxTextBytes = 0) const;
 
 private:
     word name_;

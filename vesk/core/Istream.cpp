@@ -96,16 +96,11 @@ bool parseNumber(const char* b, const char* e, token& t)
 
 std::string token::info() const
 {
-    // Garbage can make very long words: keep messages short.
-    const auto shortened = [](const std::string& s)
-    {
-        return s.size() > 40 ? s.substr(0, 40) + "..." : s;
-    };
     switch (type_)
     {
         case PUNCTUATION: return std::string("'") + punct_ + "'";
-        case WORD: return "word '" + shortened(str_) + "'";
-        case STRING: return "string \"" + shortened(str_) + "\"";
+        case WORD: return "word '" + quotedText(str_) + "'";
+        case STRING: return "string \"" + quotedText(str_) + "\"";
         case LABEL: return "label " + std::to_string(label_);
         case SCALAR:
         {
@@ -121,7 +116,7 @@ std::string token::info() const
 
 // * * * * * * * * * * * * * * * * * Istream * * * * * * * * * * * * * * * //
 
-Istream::Istream(const fileName& file)
+Istream::Istream(const fileName& file, std::size_t maxTextBytes)
 {
     name_ = file;
     if (!isFile(file, false))
@@ -132,7 +127,7 @@ Istream::Istream(const fileName& file)
         }
         name_ = file + ".gz";
     }
-    buffer_ = std::make_shared<const std::string>(readFileBytes(name_));
+    buffer_ = std::make_shared<const std::string>(readFileBytes(name_, 0, maxTextBytes));
     data_ = buffer_->data();
     end_ = buffer_->size();
 }

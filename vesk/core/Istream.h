@@ -48,8 +48,9 @@ class Istream
 {
 public:
     //- Reads the file whole: name, or name.gz when name is missing. A missing or unreadable
-    //  file is a toolkit error naming it.
-    explicit Istream(const fileName& file);
+    //  file is a toolkit error naming it, and so is a gzip file whose content grows past
+    //  maxTextBytes (0: past gzipLimit of its compressed size).
+    explicit Istream(const fileName& file, std::size_t maxTextBytes = 0);
 
     //- A stream over [begin, end) of an existing buffer, starting at the given line.
     Istream
@@ -170,8 +171,19 @@ private:
 
 
 //- The bytes of the file at exactly that path, decompressed when its name ends in ".gz":
-//  all of them, or at most maxBytes when maxBytes is not 0. An unreadable file is an error.
-std::string readFileBytes(const fileName& file, std::size_t maxBytes = 0);
+//  all of them, or only the first maxBytes when maxBytes is not 0. An unreadable file is an
+//  error, and so is a gzip file whose content grows past maxTextBytes (0: past gzipLimit of its
+//  compressed size) before maxBytes are read.
+std::string readFileBytes(const fileName& file, std::size_t maxBytes = 0, std::size_t maxTextBytes = 0);
+
+//- How far a gzip file of that compressed size may grow when nothing tells what it holds: a
+//  bound on the compression ratio of real case files, with room for small files.
+std::size_t gzipLimit(std::size_t compressedBytes);
+
+//- The most bytes a file holding nValues numbers may take as text: each written with all its
+//  digits and blanks, with room besides for a header, comments and dictionary entries. The bound
+//  on a gzip file whose reader knows what it holds.
+std::size_t textBytesFor(std::size_t nValues);
 
 
 // * * * * * * * * * * * * * * * * Values and lists * * * * * * * * * * * * //
@@ -220,16 +232,46 @@ using positionAndCell = std::pair<vector, label>;
 //  on/off/yes/no for bool, a word for word.
 template<class T> T readValue(Istream& is);
 
+//- No size expected of a list: only what its stream can hold bounds it.
+inline constexpr std::size_t anySize = std::size_t(-1);
+
 //- Reads a list in any of its forms: "N ( e0 e1 ... )", "( e0 e1 ... )", "N{e}", or in a binary
-//  stream "N (" raw bytes ")". Counts larger than the stream could hold, negative counts, missing
-//  brackets, short binary data and bad elements are errors naming the file (and line).
+//  stream "N (" raw bytes ")". Before anything is sized by it, a count is checked against
+//  maxSize, the size the caller expects at most, and against what the stream can hold: an
+//  element of an ascii list takes a byte at least, and so does one of a uniform list when no
+//  maxSize is given (a uniform list can be any length in a few bytes). Larger counts, negative
+//  counts, missing brackets, short binary data and bad elements are errors naming the file
+//  (and line), and so is a failure of any other kind while reading (memory running out).
 //  Defined for label, scalar, bool, word, vector, sphericalTensor, symmTensor, tensor, labelList
 //  (a list of label lists, e.g. faces) and positionAndCell (particles, "(x y z) cell" each).
-template<class T> List<T> readList(Istream& is);
+//  elements names what the list holds in the message of a count past maxSize ("owners for 8
+//  faces"); left empty, the message tells maxSize.
+template<class T>
+List<T> readList(Istream& is, std::size_t maxSize = anySize, const std::string& elements = "");
 
 //- Reads a list of label lists, in any form readList<labelList> reads, straight into its compact
 //  form: list i holds labels[offsets[i]] up to before labels[offsets[i + 1]]. No list of its own
-//  is made per element.
+//  is made per element. Uniform lists, at either level, hold no more labels in all than the
+//  stream has bytes.
 void readCompactLists(Istream& is, labelList& offsets, labelList& labels);
+
+//- Runs read(), a step that reads from is: an exception other than a toolkit error (memory
+//  running out, a failed library call) becomes a toolkit error naming the file and line.
+template<class Read>
+auto readingFrom(Istream& is, Read&& read) -> decltype(read())
+{
+    try
+    {
+        return read();
+    }
+    catch (const error&)
+    {
+        throw;
+    }
+    catch (const std::exception& e)
+    {
+        is.fatal(std::string("reading failed: ") + e.what());
+    }
+}
 
 } // namespace Vesk

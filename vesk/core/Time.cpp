@@ -117,6 +117,24 @@ instantList Time::times() const
         list.begin() + first, list.end(),
         [](const instant& a, const instant& b) { return a.value() < b.value(); }
     );
+    // A later one of equal value could never be selected by its value.
+    std::size_t kept = first;
+    for (std::size_t i = first; i < list.size(); ++i)
+    {
+        if (kept > first && list[i].value() == list[kept - 1].value())
+        {
+            if (duplicateTimes_.insert(list[i].name()).second)
+            {
+                Warning(timeFunction)
+                    << "time directory '" << quotedText(list[i].name()) << "' of case " << casePath
+                    << " has the value of '" << quotedText(list[kept - 1].name()) << "'"
+                    << ", which is used instead" << endl;
+            }
+            continue;
+        }
+        list[kept++] = list[i];
+    }
+    list.resize(kept);
     return list;
 }
 

@@ -2,6 +2,8 @@
 // The time database of a case: its time directories, the current time and the registry in which
 // meshes and fields register.
 
+#include <set>
+
 #include "IOobject.h"
 #include "fileCache.h"
 
@@ -41,7 +43,9 @@ public:
     const word& system() const { return systemName_; }
 
     //- "constant" (value 0, when the directory exists) first, then the time directories by
-    //  ascending value (ties by name). Read from the disk on every call.
+    //  ascending value. Of directories with the same value ("0" and "-0", "1" and "1.") the
+    //  first by name is kept, with a warning, once, naming the others. Read from the disk on
+    //  every call.
     instantList times() const;
 
     //- Makes later reads happen at the instant.
@@ -74,6 +78,8 @@ private:
     word timeName_;
     scalar value_ = 0;
     label timeIndex_ = 0;
+    //- Time directories left out as duplicates, warned about already.
+    mutable std::set<word> duplicateTimes_;
     mutable fileCache cache_;
 };
 

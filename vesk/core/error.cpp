@@ -1,5 +1,6 @@
 #include "error.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <map>
@@ -7,9 +8,59 @@
 namespace Vesk
 {
 
+namespace
+{
+
+const char* const hexDigits = "0123456789abcdef";
+
+bool printable(unsigned char c)
+{
+    return c >= ' ' && c < 0x7f;
+}
+
+void appendEscaped(std::string& out, unsigned char c)
+{
+    out += "\\x";
+    out += hexDigits[c >> 4];
+    out += hexDigits[c & 0xf];
+}
+
+//- The whole message with its non-printable bytes escaped, line ends and tabs aside (a message
+//  may be laid out over lines). Names quoted with quotedText are cut already; this is the net
+//  under everything else a message takes from a file.
+std::string escaped(const std::string& message)
+{
+    std::string out;
+    out.reserve(message.size());
+    for (const char ch : message)
+    {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (printable(c) || c == '\n' || c == '\t') out += ch;
+        else appendEscaped(out, c);
+    }
+    return out;
+}
+
+} // namespace
+
+std::string quotedText(const std::string& text, std::size_t maxLength)
+{
+    std::string out;
+    const std::size_t n = std::min(text.size(), maxLength);
+    out.reserve(n + 3);
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (printable(c)) out += text[i];
+        else appendEscaped(out, c);
+    }
+    if (text.size() > maxLength) out += "...";
+    return out;
+}
+
 void fatalError(const std::string& function, const std::string& message)
 {
-    throw error("--> VESK FATAL ERROR: " + message + "\n    From function " + function);
+    throw error("--> VESK FATAL ERROR: " + escaped(message) + "\n    From function " + function);
 }
 
 void fatalIOError
@@ -20,7 +71,7 @@ void fatalIOError
     const std::string& message
 )
 {
-    std::string text = "--> VESK FATAL IO ERROR: " + message + "\n    file: " + file;
+    std::string text = "--> VESK FATAL IO ERROR: " + escaped(message) + "\n    file: " + escaped(file);
     if (line > 0)
     {
         text += " at line " + std::to_string(line);

@@ -20,6 +20,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+//- Text of a file quoted in a message: cut to maxLength characters (marked by "...") and with
+//  every byte that is not printable ASCII written as \xNN, so that a message stays readable and
+//  whole (a NUL byte would end it early) whatever the file holds.
+std::string quotedText(const std::string& text, std::size_t maxLength = 40);
+
 //- Raises a toolkit error reported from the named function.
 [[noreturn]] void fatalError(const std::string& function, const std::string& message);
 

@@ -52,8 +52,14 @@ std::string readPlain(const fileName& file, std::size_t maxBytes)
     return bytes;
 }
 
-std::string readGzip(const fileName& file, std::size_t maxBytes)
+std::string readGzip(const fileName& file, std::size_t maxBytes, std::size_t maxTextBytes)
 {
+    if (maxTextBytes == 0)
+    {
+        struct stat st;
+        const std::size_t compressed = ::stat(file.c_str(), &st) == 0 ? std::size_t(st.st_size) : 0;
+        maxTextBytes = gzipLimit(compressed);
+    }
     gzFile gz = ::gzopen(file.c_str(), "rb");
     if (!gz)
     {
@@ -61,31 +67,40 @@ std::string readGzip(const fileName& file, std::size_t maxBytes)
     }
     ::gzbuffer(gz, 1u << 17);
 
-    // The uncompressed size is unknown: grow the buffer geometrically.
+    // The uncompressed size is unknown: grow the buffer geometrically, up to one byte past the
+    // limit, which tells a file of exactly the limit from a larger one.
+    const std::size_t want = maxBytes ? maxBytes : maxTextBytes + 1;
     std::string bytes;
     std::size_t chunk = std::size_t(1) << 16;
-    for (;;)
+    while (bytes.size() < want)
     {
-        std::size_t want = chunk;
-        if (maxBytes) want = std::min(want, maxBytes - bytes.size());
-        if (want == 0) break;
+        const std::size_t n = std::min(chunk, want - bytes.size());
         const std::size_t old = bytes.size();
-        bytes.resize(old + want);
-        const int n = ::gzread(gz, bytes.data() + old, unsigned(want));
-        if (n < 0)
+        bytes.resize(old + n);
+        const int got = ::gzread(gz, bytes.data() + old, unsigned(n));
+        if (got < 0)
         {
             int code = 0;
             const std::string reason = ::gzerror(gz, &code);
             ::gzclose(gz);
             fatalIOError("Vesk::readFileBytes", file, 0, "cannot decompress file: " + reason);
         }
-        bytes.resize(old + std::size_t(n));
-        if (std::size_t(n) < want) break;
+        bytes.resize(old + std::size_t(got));
+        if (std::size_t(got) < n) break;
         chunk = std::min(chunk*2, std::size_t(1) << 26);
     }
     int code = Z_OK;
     const std::string reason = ::gzerror(gz, &code);
     ::gzclose(gz);
+    if (!maxBytes && bytes.size() > maxTextBytes)
+    {
+        fatalIOError
+        (
+            "Vesk::readFileBytes", file, 0,
+            "the file decompresses to more than " + std::to_string(maxTextBytes)
+          + " bytes, more than its content can take"
+        );
+    }
     if (code != Z_OK && code != Z_STREAM_END && !(maxBytes && bytes.size() == maxBytes))
     {
         fatalIOError("Vesk::readFileBytes", file, 0, "cannot decompress file: " + reason);
@@ -96,10 +111,38 @@ std::string readGzip(const fileName& file, std::size_t maxBytes)
 } // namespace
 
 
-std::string readFileBytes(const fileName& file, std::size_t maxBytes)
+std::string readFileBytes(const fileName& file, std::size_t maxBytes, std::size_t maxTextBytes)
 {
     const bool gzipped = file.size() > 3 && file.compare(file.size() - 3, 3, ".gz") == 0;
-    return gzipped ? readGzip(file, maxBytes) : readPlain(file, maxBytes);
+    try
+    {
+        return gzipped ? readGzip(file, maxBytes, maxTextBytes) : readPlain(file, maxBytes);
+    }
+    catch (const error&)
+    {
+        throw;
+    }
+    catch (const std::exception& e)
+    {
+        fatalIOError("Vesk::readFileBytes", file, 0, std::string("reading failed: ") + e.what());
+    }
+}
+
+std::size_t gzipLimit(std::size_t compressedBytes)
+{
+    // Ascii lists of numbers compress four to ten times, binary ones less; a uniform list
+    // ("N{v}") is how a file says the same thing many times.
+    const std::size_t ratio = 32;
+    const std::size_t smallFile = std::size_t(16) << 20;
+    return std::max(smallFile, ratio*compressedBytes);
+}
+
+std::size_t textBytesFor(std::size_t nValues)
+{
+    // "-1.2345678901234567e-100" and a blank, with room for brackets and line ends
+    const std::size_t perValue = 32;
+    const std::size_t besides = std::size_t(4) << 20;
+    return besides + perValue*std::min(nValues, std::size_t(-1)/(2*perValue));
 }
 
 } // namespace Vesk

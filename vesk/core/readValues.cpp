@@ -190,7 +190,18 @@ struct listHead
     std::size_t n = 0;
 };
 
-listHead readListHead(Istream& is)
+//- The error of a list of n elements where at most maxSize are expected.
+[[noreturn]] void tooLong(Istream& is, std::size_t n, std::size_t maxSize, const std::string& elements)
+{
+    is.fatal
+    (
+        "list of " + std::to_string(n) + " "
+      + (elements.empty() ? "elements where at most " + std::to_string(maxSize) + " are expected" : elements)
+    );
+}
+
+//- Reads the head of a list whose count may be at most maxSize; a larger one is an error.
+listHead readListHead(Istream& is, std::size_t maxSize, const std::string& elements = "")
 {
     listHead head;
     if (is.peekPunct('('))
@@ -210,6 +221,10 @@ listHead readListHead(Istream& is)
     if (count > std::numeric_limits<label>::max())
     {
         is.fatal("list size " + std::to_string(count) + " is too large");
+    }
+    if (std::size_t(count) > maxSize)
+    {
+        tooLong(is, std::size_t(count), maxSize, elements);
     }
     head.counted = true;
     head.n = std::size_t(count);
@@ -260,12 +275,22 @@ void readElements(Istream& is, const listHead& head, ReadElement readElement)
     is.readPunct(')');
 }
 
-//- Appends the elements of the list whose head was read, and reads its closing bracket.
+//- Appends the elements of the list whose head was read, and reads its closing bracket. A
+//  uniform list of a stream whose reader expects no size may not have more elements than the
+//  stream has bytes (uniformLimit).
 template<class T>
-void appendElements(Istream& is, const listHead& head, List<T>& list)
+void appendElements(Istream& is, const listHead& head, List<T>& list, std::size_t uniformLimit)
 {
     if (head.uniform)
     {
+        if (head.n > uniformLimit)
+        {
+            is.fatal
+            (
+                "uniform list of " + std::to_string(head.n) + " elements in a file of "
+              + std::to_string(uniformLimit) + " bytes"
+            );
+        }
         const T value = valueReader<T>::read(is);
         is.readPunct('}');
         list.insert(list.end(), head.n, value);
@@ -311,65 +336,85 @@ T readValue(Istream& is)
 }
 
 template<class T>
-List<T> readList(Istream& is)
+List<T> readList(Istream& is, std::size_t maxSize, const std::string& elements)
 {
-    const listHead head = readListHead(is);
-    List<T> list;
-    appendElements(is, head, list);
-    return list;
+    return readingFrom(is, [&]
+    {
+        const std::size_t uniformLimit = maxSize == anySize ? is.remainingBytes() : maxSize;
+        const listHead head = readListHead(is, maxSize, elements);
+        List<T> list;
+        appendElements(is, head, list, uniformLimit);
+        if (list.size() > maxSize)
+        {
+            tooLong(is, list.size(), maxSize, elements);
+        }
+        return list;
+    });
 }
 
 void readCompactLists(Istream& is, labelList& offsets, labelList& labels)
 {
-    const std::size_t maxLabels = std::size_t(std::numeric_limits<label>::max());
-    offsets.assign(1, 0);
-    labels.clear();
-    // Every label takes at least two bytes, a digit and what ends it (uniform lists aside): a
-    // reservation by that bound keeps the labels in one place, and its untouched part costs nothing.
-    labels.reserve(is.remainingBytes()/2);
-
-    const auto readElement = [&]
+    readingFrom(is, [&]
     {
-        if (!is.appendPlainLabelList(labels))
-        {
-            appendElements(is, readListHead(is), labels);
-        }
-        if (labels.size() > maxLabels)
+        // Uniform lists aside, every label takes at least two bytes, a digit and what ends it:
+        // a reservation by that bound keeps the labels in one place, and its untouched part
+        // costs nothing. Uniform lists get the bytes of the stream as their bound in all.
+        const std::size_t maxLabels =
+            std::min(std::size_t(std::numeric_limits<label>::max()), is.remainingBytes());
+        offsets.assign(1, 0);
+        labels.clear();
+        labels.reserve(is.remainingBytes()/2);
+
+        const auto tooMany = [&]
         {
             is.fatal("more than " + std::to_string(maxLabels) + " labels in a list of lists");
+        };
+        const auto readElement = [&]
+        {
+            if (!is.appendPlainLabelList(labels))
+            {
+                const std::size_t room = maxLabels - labels.size();
+                appendElements(is, readListHead(is, room), labels, room);
+            }
+            if (labels.size() > maxLabels) tooMany();
+            offsets.push_back(label(labels.size()));
+        };
+
+        const listHead head = readListHead(is, anySize);
+        if (!head.uniform)
+        {
+            checkAsciiCount(is, head.n);
+            offsets.reserve(head.n + 1);
+            readElements(is, head, readElement);
+            return;
         }
-        offsets.push_back(label(labels.size()));
-    };
 
-    const listHead head = readListHead(is);
-    if (!head.uniform)
-    {
-        checkAsciiCount(is, head.n);
-        offsets.reserve(head.n + 1);
-        readElements(is, head, readElement);
-        return;
-    }
-
-    // N copies of one list
-    readElement();
-    is.readPunct('}');
-    const std::size_t size = labels.size();
-    if (size != 0 && head.n > maxLabels/size)
-    {
-        is.fatal("more than " + std::to_string(maxLabels) + " labels in a list of lists");
-    }
-    labels.resize(head.n*size);
-    offsets.resize(head.n + 1);
-    for (std::size_t i = 1; i < head.n; ++i)
-    {
-        std::copy_n(labels.begin(), size, labels.begin() + i*size);
-        offsets[i + 1] = label((i + 1)*size);
-    }
+        // N copies of one list
+        if (head.n > maxLabels)
+        {
+            is.fatal
+            (
+                "uniform list of " + std::to_string(head.n) + " elements in a file of "
+              + std::to_string(maxLabels) + " bytes"
+            );
+        }
+        readElement();
+        is.readPunct('}');
+        const std::size_t size = labels.size();
+        if (size != 0 && head.n > maxLabels/size) tooMany();
+        labels.resize(head.n*size);
+        offsets.resize(head.n + 1);
+        for (std::size_t i = 1; i < head.n; ++i)
+        {
+            std::copy_n(labels.begin(), size, labels.begin() + i*size);
+            offsets[i + 1] = label((i + 1)*size);
+        }
+    });
 }
 
 #define VESK_INSTANTIATE_VALUE(T) \
     template T readValue<T>(Istream&); \
-    template List<T> readList<T>(Istream&);
+    template List<T> readList<T>(Istream&, std::size_t, const std::string&);
 
 VESK_INSTANTIATE_VALUE(label)
 VESK_INSTANTIATE_VALUE(scalar)

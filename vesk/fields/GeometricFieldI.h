@@ -74,7 +74,10 @@ Field<Type> readFieldValue(Istream& is, label size, const std::string& what)
     else if (kind.isWord("nonuniform"))
     {
         is.readWord();    // List<Type>: the list itself says how to read it
-        values = readList<Type>(is);
+        values = readList<Type>
+        (
+            is, std::size_t(size), "values of " + what + ", " + std::to_string(size) + " expected"
+        );
         if (label(values.size()) != size)
         {
             fatalIOError
@@ -141,7 +144,7 @@ auto readPatchField(const PatchType& p, const Field<Type>& internal, const dicti
     if (value && patchType != "empty")
     {
         Istream is = value->stream();
-        values = readFieldValue<Type>(is, p.size(), "value of patch " + p.name());
+        values = readFieldValue<Type>(is, p.size(), "value of patch " + quotedText(p.name()));
     }
     return newPatchField(p, internal, patchType, std::move(values));
 }
@@ -167,7 +170,14 @@ GeometricField<Type, PatchField, GeoMesh>::GeometricField(const IOobject& io, co
     regIOobject(io),
     mesh_(mesh)
 {
-    Istream is = io.readStream(typeName());
+    // The values of the cells (or points) and of the patches, and each patch field's entry
+    const auto& patches = fieldIO::patches(mesh);
+    std::size_t nValues = std::size_t(fieldIO::fieldSize(mesh));
+    for (label patchi = 0; patchi < label(patches.size()); ++patchi)
+    {
+        nValues += std::size_t(patches[patchi].size());
+    }
+    Istream is = io.readStream(typeName(), textBytesFor(pTraits<Type>::nComponents*nValues));
     const dictionary dict(is);
     {
         Istream values = dict.lookup("internalField");
@@ -179,7 +189,6 @@ GeometricField<Type, PatchField, GeoMesh>::GeometricField(const IOobject& io, co
 
     // The patch fields refer to the internal values, which are final from here on.
     const dictionary& boundaryDict = dict.subDict("boundaryField");
-    const auto& patches = fieldIO::patches(mesh);
     boundary_.reserve(patches.size());
     for (label patchi = 0; patchi < label(patches.size()); ++patchi)
     {
@@ -190,7 +199,7 @@ GeometricField<Type, PatchField, GeoMesh>::GeometricField(const IOobject& io, co
             fatalIOError
             (
                 "Vesk::GeometricField", is.name(), 0,
-                "no boundaryField entry for patch " + p.name()
+                "no boundaryField entry for patch " + quotedText(p.name())
             );
         }
         if (!e->isDict())
@@ -198,7 +207,7 @@ GeometricField<Type, PatchField, GeoMesh>::GeometricField(const IOobject& io, co
             fatalIOError
             (
                 "Vesk::GeometricField", is.name(), e->line_,
-                "the boundaryField entry for patch " + p.name() + " is not a dictionary"
+                "the boundaryField entry for patch " + quotedText(p.name()) + " is not a dictionary"
             );
         }
         boundary_.append(fieldIO::readPatchField(p, internalField(), e->dict()));

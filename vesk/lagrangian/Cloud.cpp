@@ -75,9 +75,19 @@ Cloud<ParticleType>::Cloud(const polyMesh& mesh, const word& cloudName, bool che
     const List<positionAndCell> parcels =
         is.binary() ? readBinaryParcels(is) : readList<positionAndCell>(is);
 
+    const label nCells = mesh.nCells();
     this->reserve(parcels.size());
     for (const auto& [position, cell] : parcels)
     {
+        if (cell < 0 || cell >= nCells)
+        {
+            fatalIOError
+            (
+                "Cloud::Cloud", is.name(), 0,
+                "parcel " + std::to_string(this->size()) + " is in cell " + std::to_string(cell)
+              + ", outside the mesh's cells 0.." + std::to_string(nCells - 1)
+            );
+        }
         this->emplace_back(position, cell);
     }
 }

@@ -40,21 +40,21 @@ Istream openMeshFile
     const fileName& file,
     const word& name,
     std::initializer_list<const char*> classes,
-    word& headerClass
+    word& headerClass,
+    std::size_t maxTextBytes
 )
 {
-    Istream is(file);
+    Istream is(file, maxTextBytes);
     headerClass = readHeader(is).get<word>("class");
     if (std::find(classes.begin(), classes.end(), headerClass) == classes.end())
     {
-        is.fatal("unexpected class " + headerClass + " in a mesh " + name + " file");
+        is.fatal("unexpected class " + quotedText(headerClass) + " in a mesh " + name + " file");
     }
     return is;
 }
 
-//- Every face has at least 3 points, all of them points of the mesh. Checked on the compact
-//  form, which is faster than face by face.
-void checkFaces(const faceList& faces, label nPoints, const fileName& file)
+//- Every face has at least 3 points, and the offsets of the compact form agree with its labels.
+void checkFaceOffsets(const faceList& faces, const fileName& file)
 {
     const labelList& offsets = faces.offsets();
     const labelList& labels = faces.labels();
@@ -87,6 +87,14 @@ void checkFaces(const faceList& faces, label nPoints, const fileName& file)
           + std::to_string(labels.size()) + " point labels"
         );
     }
+}
+
+//- Every point of a face is a point of the mesh. Checked on the compact form, which is faster
+//  than face by face.
+void checkFacePoints(const faceList& faces, label nPoints, const fileName& file)
+{
+    const labelList& offsets = faces.offsets();
+    const labelList& labels = faces.labels();
     const auto bad = std::find_if
     (
         labels.begin(), labels.end(), [&](label p) { return outOfRange(p, nPoints); }
@@ -102,6 +110,12 @@ void checkFaces(const faceList& faces, label nPoints, const fileName& file)
           + ", but there are " + std::to_string(nPoints) + " points"
         );
     }
+}
+
+void checkFaces(const faceList& faces, label nPoints, const fileName& file)
+{
+    checkFaceOffsets(faces, file);
+    checkFacePoints(faces, nPoints, file);
 }
 
 //- The faces of a faces file. Either form is read into the compact one, which the faces keep.
@@ -158,7 +172,7 @@ void checkPatches
             meshError
             (
                 file,
-                "patch " + p.name + " starts at face " + std::to_string(p.start)
+                "patch " + quotedText(p.name) + " starts at face " + std::to_string(p.start)
               + ", but the boundary faces continue at face " + std::to_string(next)
             );
         }
@@ -167,7 +181,7 @@ void checkPatches
             meshError
             (
                 file,
-                "patch " + p.name + " has " + std::to_string(p.size) + " faces, but "
+                "patch " + quotedText(p.name) + " has " + std::to_string(p.size) + " faces, but "
               + std::to_string(nFaces - next) + " boundary faces are left"
             );
         }
@@ -184,13 +198,57 @@ void checkPatches
     }
 }
 
+//- The cells of a mesh read from files are closed: every cell has four faces at least (one
+//  with fewer has no shape nor volume), and no face has its owner on both sides. Meshes built
+//  in memory may hold parts of cells.
+void checkCells
+(
+    const labelList& owner,
+    const labelList& neighbour,
+    label nCells,
+    const fileName& ownerFile,
+    const fileName& neighbourFile
+)
+{
+    for (std::size_t facei = 0; facei < neighbour.size(); ++facei)
+    {
+        if (owner[facei] == neighbour[facei])
+        {
+            meshError
+            (
+                neighbourFile,
+                "face " + std::to_string(facei) + " has the cell " + std::to_string(owner[facei])
+              + " on both sides"
+            );
+        }
+    }
+
+    std::vector<unsigned char> nCellFaces(nCells, 0);
+    const auto count = [&](label c) { if (nCellFaces[c] < 4) ++nCellFaces[c]; };
+    for (const label c : owner) count(c);
+    for (const label c : neighbour) count(c);
+    const auto open = std::find_if
+    (
+        nCellFaces.begin(), nCellFaces.end(), [](unsigned char n) { return n < 4; }
+    );
+    if (open != nCellFaces.end())
+    {
+        meshError
+        (
+            ownerFile,
+            "cell " + std::to_string(open - nCellFaces.begin()) + " has "
+          + std::to_string(*open) + " faces; a cell needs at least 4"
+        );
+    }
+}
+
 //- A list entry, with or without its type word: "key List<label> 3(0 1 2);".
 template<class T>
-List<T> readListEntry(const dictionary& dict, const word& key)
+List<T> readListEntry(const dictionary& dict, const word& key, std::size_t maxSize)
 {
     Istream is = dict.lookup(key);
     if (is.peek().isWord()) is.read();
-    return readList<T>(is);
+    return readList<T>(is, maxSize);
 }
 
 //- Reads a zone file when an instance holds it.
@@ -222,7 +280,8 @@ void readZoneFile
     for (const entry& e : entries)
     {
         const dictionary& dict = e.dict();
-        labelList labels = readListEntry<label>(dict, labelsKey);
+        // A zone lists each element of the mesh once at most.
+        labelList labels = readListEntry<label>(dict, labelsKey, std::size_t(nLabels));
         for (const label l : labels)
         {
             if (outOfRange(l, nLabels))
@@ -230,7 +289,7 @@ void readZoneFile
                 fatalIOError
                 (
                     "polyMesh::polyMesh", is.name(), e.line_,
-                    "zone " + e.keyword() + " holds the label " + std::to_string(l)
+                    "zone " + quotedText(e.keyword()) + " holds the label " + std::to_string(l)
                   + ", outside 0.." + std::to_string(nLabels - 1)
                 );
             }
@@ -238,13 +297,13 @@ void readZoneFile
         const label index = label(zones.size());
         if constexpr (std::is_same_v<ZoneType, faceZone>)
         {
-            boolList flipMap = readListEntry<bool>(dict, "flipMap");
+            boolList flipMap = readListEntry<bool>(dict, "flipMap", labels.size());
             if (flipMap.size() != labels.size())
             {
                 fatalIOError
                 (
                     "polyMesh::polyMesh", is.name(), e.line_,
-                    "zone " + e.keyword() + " has " + std::to_string(labels.size())
+                    "zone " + quotedText(e.keyword()) + " has " + std::to_string(labels.size())
                   + " faces but " + std::to_string(flipMap.size()) + " flipMap entries"
                 );
             }
@@ -271,7 +330,7 @@ polyMesh::polyMesh(const IOobject& io)
 {
     sourceFiles files;
     readMesh(files);
-    setAddressing(files);
+    setAddressing(files, true);
     readZones();
 }
 
@@ -299,7 +358,7 @@ polyMesh::polyMesh
     facesInstance_(io.instance())
 {
     const fileName name = io.objectPath();
-    setAddressing({name, name, name, name, name});
+    setAddressing({name, name, name, name, name}, false);
 }
 
 
@@ -335,6 +394,7 @@ void polyMesh::readMesh(sourceFiles& files)
         word& instance,
         fileName& file,
         std::initializer_list<const char*> classes,
+        std::size_t maxTextBytes,
         auto&& readBody
     )
     {
@@ -343,28 +403,53 @@ void polyMesh::readMesh(sourceFiles& files)
         return cache_->read<T>(path, [&](const fileIdentity&)
         {
             word headerClass;
-            Istream is = openMeshFile(path, name, classes, headerClass);
+            Istream is = openMeshFile(path, name, classes, headerClass, maxTextBytes);
             return readBody(is, headerClass);
         });
     };
     word instance;
 
-    points_ = read
-    (
-        "points", pointsInstance_, files.points, {"vectorField"},
-        [](Istream& is, const word&) { return readList<vector>(is); }
-    );
+    // Every other mesh file is bounded by the faces: owner and neighbour have a label per face
+    // at most, and points past those the faces use could only be unused ones.
     faces_ = read
     (
-        "faces", facesInstance_, files.faces, {"faceList", "faceCompactList"},
-        [](Istream& is, const word& headerClass) { return readFaces(is, headerClass); }
+        "faces", facesInstance_, files.faces, {"faceList", "faceCompactList"}, 0,
+        [&](Istream& is, const word& headerClass)
+        {
+            faceList faces = readFaces(is, headerClass);
+            checkFaceOffsets(faces, files.faces);
+            return faces;
+        }
     );
-    const auto readLabels = [](Istream& is, const word&) { return readList<label>(is); };
-    owner_ = read("owner", instance, files.owner, {"labelList"}, readLabels);
-    neighbour_ = read("neighbour", instance, files.neighbour, {"labelList"}, readLabels);
+
+    const std::size_t nFaces = faces_->size();
+    const auto readLabels = [&](const word& name, fileName& file)
+    {
+        return read
+        (
+            name, instance, file, {"labelList"}, textBytesFor(nFaces),
+            [&](Istream& is, const word&)
+            {
+                return readList<label>
+                (
+                    is, nFaces, name + "s for " + std::to_string(nFaces) + " faces"
+                );
+            }
+        );
+    };
+    owner_ = readLabels("owner", files.owner);
+    neighbour_ = readLabels("neighbour", files.neighbour);
+
+    const std::size_t maxPoints = faces_->labels().size();
+    points_ = read
+    (
+        "points", pointsInstance_, files.points, {"vectorField"}, textBytesFor(3*maxPoints),
+        [&](Istream& is, const word&) { return readList<vector>(is, maxPoints); }
+    );
+
     patches_ = read
     (
-        "boundary", instance, files.boundary, {"polyBoundaryMesh"},
+        "boundary", instance, files.boundary, {"polyBoundaryMesh"}, 0,
         [](Istream& is, const word&)
         {
             const List<entry> entries = readEntryList(is);
@@ -389,7 +474,7 @@ void polyMesh::readMesh(sourceFiles& files)
 }
 
 
-void polyMesh::setAddressing(const sourceFiles& files)
+void polyMesh::setAddressing(const sourceFiles& files, bool fromFiles)
 {
     // The checks hold for the lists as long as they are kept.
     nCells_ = *topologyDerived<label>("nCells", [&]
@@ -397,7 +482,15 @@ void polyMesh::setAddressing(const sourceFiles& files)
         const faceList& faces = *faces_;
         const labelList& owner = *owner_;
         const labelList& neighbour = *neighbour_;
-        checkFaces(faces, nPoints(), files.faces);
+        // The offsets of faces read from a file were checked as they were read.
+        if (fromFiles)
+        {
+            checkFacePoints(faces, nPoints(), files.faces);
+        }
+        else
+        {
+            checkFaces(faces, nPoints(), files.faces);
+        }
         if (owner.size() != faces.size())
         {
             meshError
@@ -448,6 +541,10 @@ void polyMesh::setAddressing(const sourceFiles& files)
         }
 
         checkPatches(*patches_, label(neighbour.size()), label(faces.size()), files.boundary);
+        if (fromFiles)
+        {
+            checkCells(owner, neighbour, nCells, files.owner, files.neighbour);
+        }
         return nCells;
     });
 

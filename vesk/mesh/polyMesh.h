@@ -116,8 +116,8 @@ private:
     //  which reads those that changed.
     void readMesh(sourceFiles& files);
     //- Checks faces, owner, neighbour and patches and counts the cells (once for the lists of the
-    //  cache), and makes the patches.
-    void setAddressing(const sourceFiles& files);
+    //  cache), and makes the patches. The cells of a mesh from files must be closed.
+    void setAddressing(const sourceFiles& files, bool fromFiles);
     void readZones();
     //- Face centres and area vectors.
     const std::pair<vectorField, vectorField>& faceGeometry() const;

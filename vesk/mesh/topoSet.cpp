@@ -38,7 +38,7 @@ topoSet::topoSet
 {
     if (r == NO_READ || (r == READ_IF_PRESENT && !isFile(objectPath()))) return;
 
-    Istream is = readStream(word());
+    Istream is = readStream(word(), textBytesFor(std::size_t(maxLabel)));
     const labelList labels = readList<label>(is);
     for (const label l : labels)
     {
@@ -47,7 +47,7 @@ topoSet::topoSet
             fatalIOError
             (
                 "topoSet::topoSet", is.name(), 0,
-                "set " + name + " holds the label " + std::to_string(l) + ", outside 0.."
+                "set " + quotedText(name) + " holds the label " + std::to_string(l) + ", outside 0.."
               + std::to_string(maxLabel - 1)
             );
         }

@@ -1,7 +1,9 @@
 // Every kind of bad input is a Vesk::error whose message names the file and, for ascii text,
 // the line.
 
+#include <algorithm>
 #include <functional>
+#include <new>
 
 #include "IOobjectList.h"
 #include "Time.h"
@@ -164,8 +166,31 @@ INSTANTIATE_TEST_SUITE_P
             readData([](Istream& is) { labelList offsets, labels; readCompactLists(is, offsets, labels); }), 5},
         errorCase{"labelOutOfRangeAfterOthers", data, asciiHeader("labelList") + "3(1\n2\n3000000000)",
             readListOf<label>(), 4},
+        errorCase{"uniformListLongerThanTheFile", data, asciiHeader("labelList") + "\n2000000000{0}",
+            readListOf<label>(), 3},
+        errorCase{"uniformVectorListLongerThanTheFile", data, asciiHeader("vectorField") + "2000000000{(0 0 0)}",
+            readListOf<vector>(), 2},
+        errorCase{"uniformListLongerThanExpected", data, asciiHeader("labelList") + "\n12{0}",
+            readData([](Istream& is) { readList<label>(is, 11); }), 3},
+        errorCase{"uncountedListLongerThanExpected", data, asciiHeader("labelList") + "\n(1 2 3)",
+            readData([](Istream& is) { readList<label>(is, 2); }), 3},
+        errorCase{"uniformFaceListLongerThanTheFile", data, asciiHeader("faceList") + "\n2000000000{4(0 1 2 3)}",
+            readData([](Istream& is) { labelList offsets, labels; readCompactLists(is, offsets, labels); }), 3},
+        errorCase{"uniformFacesOfManyLabels", data, asciiHeader("faceList") + "\n100000{100000{1}}",
+            readData([](Istream& is) { labelList offsets, labels; readCompactLists(is, offsets, labels); }), 3},
+        errorCase{"uniformFaceInsideAFaceList", data, asciiHeader("faceList") + "\n2(3(0 1 2)\n2000000000{0})",
+            readData([](Istream& is) { labelList offsets, labels; readCompactLists(is, offsets, labels); }), 4},
+        errorCase{"failureOfAnotherKindWhileReading", data, asciiHeader("labelList") + "\n3(1 2 3)",
+            readData([](Istream& is)
+            {
+                readList<label>(is);
+                readingFrom(is, []() -> int { throw std::bad_alloc(); });
+            }), 3},
 
         // binary lists
+        errorCase{"binaryCountLargerThanExpected", data,
+            binaryHeader("labelList") + "4(" + bytesOf<std::int32_t>({1, 2, 3, 4}) + ")",
+            readData([](Istream& is) { readList<label>(is, 3); }), 0},
         errorCase{"binaryShorterThanTheCount", data,
             binaryHeader("labelList") + "4(" + bytesOf<std::int32_t>({1, 2}), readListOf<label>(), 0},
         errorCase{"binaryCountFarLargerThanTheFile", data,
@@ -211,5 +236,70 @@ INSTANTIATE_TEST_SUITE_P
     ),
     [](const testing::TestParamInfo<errorCase>& info) { return std::string(info.param.what); }
 );
+
+
+//- A gzip file of the text: blanks go in by the megabyte in a few kilobytes.
+void writeGzip(scratchCase& c, const std::string& rel, const std::string& text)
+{
+    caseWriter::WriteOptions gzipped;
+    gzipped.gzip = true;
+    caseWriter::CaseWriter(c.dir(), gzipped).writeRaw(rel, "labelList", text);
+}
+
+TEST(gzipFiles, growingPastWhatTheyCanHoldIsAnErrorNamingTheFile)
+{
+    scratchCase c;
+    const std::size_t blanks = gzipLimit(0) + 1;
+    writeGzip(c, data, "\n" + std::string(blanks, ' ') + "0()\n");
+    try
+    {
+        Istream is(c.path(data));
+        ADD_FAILURE() << "no error";
+    }
+    catch (const error& err)
+    {
+        const std::string message = err.what();
+        EXPECT_NE(message.find("file: " + c.path(data) + ".gz"), std::string::npos) << message;
+        EXPECT_NE(message.find("decompresses to more than"), std::string::npos) << message;
+    }
+}
+
+TEST(gzipFiles, areBoundByTheTextTheirReaderExpects)
+{
+    scratchCase c;
+    const std::string text = "\n" + std::string(textBytesFor(3), ' ') + "3(1 2 3)\n";
+    writeGzip(c, data, text);
+    EXPECT_THROW(Istream(c.path(data), textBytesFor(3)), error);
+    Istream is(c.path(data), textBytesFor(3) + 1000);
+    readHeader(is);
+    EXPECT_EQ(readList<label>(is, 3), (labelList{1, 2, 3}));
+}
+
+TEST(messages, quoteFileTextShortAndWithNonPrintableBytesEscaped)
+{
+    scratchCase c;
+    const std::string garbage = std::string("ab\0cd\x01\xff", 7) + std::string(200, 'z');
+    c.writeFile(data, asciiHeader("labelList") + "\n3(1 " + garbage + " 3)\n");
+    try
+    {
+        readListOf<label>()(c);
+        ADD_FAILURE() << "no error";
+    }
+    catch (const error& err)
+    {
+        const std::string message = err.what();
+        EXPECT_EQ(message.find('\0'), std::string::npos);
+        EXPECT_NE(message.find("word 'ab\\x00cd\\x01\\xffzz"), std::string::npos) << message;
+        EXPECT_NE(message.find("...'"), std::string::npos) << message;
+        EXPECT_EQ(message.find(std::string(50, 'z')), std::string::npos) << message;
+        EXPECT_NE(message.find("file: " + c.path(data) + " at line 3."), std::string::npos) << message;
+    }
+    for (unsigned char ch = 0; ch < 255; ++ch)
+    {
+        const std::string quoted = quotedText(std::string(1, char(ch)));
+        EXPECT_TRUE(std::all_of(quoted.begin(), quoted.end(), [](char q) { return q >= ' ' && q < 0x7f; }))
+            << int(ch);
+    }
+}
 
 } // namespace

@@ -136,4 +136,15 @@ TEST_F(Clouds, malformedOrMissingPositionsNameTheFile)
     expectError([&] { Vesk::Cloud<Vesk::passiveParticle>(mesh(), "none"); }, {"0/lagrangian/none/positions"});
 }
 
+TEST_F(Clouds, parcelsOutsideTheMeshNameTheFileAndTheParcel)
+{
+    caseWriter::CaseWriter w = writeCase(caseWriter::hexBox(2, 1, 1));
+    w.writeCloudPositions("0", "past", {{0.5, 0.5, 0.5}, {1.5, 0.5, 0.5}}, {0, 2});
+    w.writeCloudPositions("0", "negative", {{0.5, 0.5, 0.5}}, {-1});
+    expectError([&] { Vesk::Cloud<Vesk::passiveParticle>(mesh(), "past"); },
+                {"0/lagrangian/past/positions", "parcel 1", "cell 2"});
+    expectError([&] { Vesk::Cloud<Vesk::passiveParticle>(mesh(), "negative"); },
+                {"0/lagrangian/negative/positions", "parcel 0", "cell -1"});
+}
+
 }  // namespace

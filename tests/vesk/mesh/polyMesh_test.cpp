@@ -333,6 +333,52 @@ INSTANTIATE_TEST_SUITE_P(
         BadMesh{"pointZoneLabelOutOfRange", none,
                 [](caseWriter::CaseWriter& w, const std::string&) { w.writePointZones({{"p", {-1}, {}}}); },
                 {"constant/polyMesh/pointZones", "zone p", "label -1"}},
+        BadMesh{"faceWithItsOwnerOnBothSides", [](caseWriter::Mesh& m) { m.neighbour[0] = m.owner[0]; }, none,
+                {"constant/polyMesh/neighbour", "face 0", "cell 0 on both sides"}},
+        BadMesh{"cellOfThreeFaces",
+                [](caseWriter::Mesh& m) {
+                    // cell 1 keeps its internal face and two of its five boundary faces
+                    int moved = 0;
+                    for (std::size_t f = 1; f < m.owner.size() && moved < 3; ++f)
+                        if (m.owner[f] == 1) m.owner[f] = 0, ++moved;
+                },
+                none, {"constant/polyMesh/owner", "cell 1 has 3 faces"}},
+        BadMesh{"uniformOwnerOfHugeCount", none,
+                [](caseWriter::CaseWriter& w, const std::string&) {
+                    w.writeRaw("constant/polyMesh/owner", "labelList", "\n2000000000{0}\n");
+                },
+                {"constant/polyMesh/owner", "2000000000 owners for 11 faces"}},
+        BadMesh{"uniformNeighbourOfHugeCount", none,
+                [](caseWriter::CaseWriter& w, const std::string&) {
+                    w.writeRaw("constant/polyMesh/neighbour", "labelList", "\n2000000000{1}\n");
+                },
+                {"constant/polyMesh/neighbour", "2000000000 neighbours for 11 faces"}},
+        BadMesh{"uniformPointsOfHugeCount", none,
+                [](caseWriter::CaseWriter& w, const std::string&) {
+                    w.writeRaw("constant/polyMesh/points", "vectorField", "\n2000000000{(0 0 0)}\n");
+                },
+                {"constant/polyMesh/points", "2000000000"}},
+        BadMesh{"moreBinaryPointsThanTheFacesUse", none,
+                [](caseWriter::CaseWriter& w, const std::string&) {
+                    w.writeRaw("constant/polyMesh/points", "vectorField",
+                               "\n45(" + std::string(45 * 24, '\0') + ")\n", Format::binary);
+                },
+                {"constant/polyMesh/points", "list of 45 elements where at most 44"}},
+        BadMesh{"uniformFacesOfHugeCount", none,
+                [](caseWriter::CaseWriter& w, const std::string&) {
+                    w.writeRaw("constant/polyMesh/faces", "faceList", "\n2000000000{4(0 1 2 3)}\n");
+                },
+                {"constant/polyMesh/faces", "2000000000"}},
+        BadMesh{"gzipOwnerPastItsText", none,
+                [](caseWriter::CaseWriter&, const std::string& dir) {
+                    fs::remove(fs::path(dir) / "constant/polyMesh/owner");
+                    caseWriter::WriteOptions gzipped;
+                    gzipped.gzip = true;
+                    caseWriter::CaseWriter(dir, gzipped)
+                        .writeRaw("constant/polyMesh/owner", "labelList",
+                                  "\n" + std::string(Vesk::textBytesFor(11) + 1, ' ') + "11{0}\n");
+                },
+                {"constant/polyMesh/owner.gz", "decompresses to more than"}},
         BadMesh{"flipMapShort", none,
                 [](caseWriter::CaseWriter& w, const std::string&) {
                     w.writeRaw("constant/polyMesh/faceZones", "regIOobject",
