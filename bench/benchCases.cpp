@@ -1,6 +1,7 @@
 #include "benchCases.h"
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -66,7 +67,8 @@ Mesh polyhedraBox()
     return b.build();
 }
 
-void writeFields(CaseWriter& cw)
+template<class Writer>
+void writeFields(Writer& cw)
 {
     const std::size_t nCells = std::size_t(n)*n*n;
     std::vector<double> p(nCells), U(3*nCells);
@@ -109,6 +111,30 @@ public:
         {
             std::filesystem::remove_all(dir);
         }
+        if (!decomposed_.empty())
+        {
+            std::filesystem::remove_all(decomposed_);
+        }
+    }
+
+    const std::string& decomposedDir()
+    {
+        if (decomposed_.empty())
+        {
+            decomposed_ = (std::filesystem::temp_directory_path() / "veskBench-decomposed").string();
+            std::filesystem::remove_all(decomposed_);
+            const Mesh mesh = caseWriter::hexBox(n, n, n);
+            std::vector<int> processor(mesh.nCells);
+            for (int c = 0; c < mesh.nCells; ++c)
+            {
+                processor[c] = int(std::int64_t(c)*4/mesh.nCells);
+            }
+            CaseWriter(decomposed_).writeControlDict();
+            caseWriter::DecomposedCaseWriter parts(decomposed_, mesh, processor, 4, {Format::binary});
+            parts.writeMesh();
+            writeFields(parts);
+        }
+        return decomposed_;
     }
 
     const std::string& dir(Shape shape, Format format)
@@ -145,6 +171,7 @@ private:
     }
 
     std::map<std::pair<Shape, Format>, std::string> dirs_;
+    std::string decomposed_;
 };
 
 Cases cases;
@@ -161,6 +188,12 @@ Mesh boxMesh(Shape shape)
 const std::string& caseDir(Shape shape, Format format)
 {
     return cases.dir(shape, format);
+}
+
+
+const std::string& decomposedCaseDir()
+{
+    return cases.decomposedDir();
 }
 
 

@@ -29,6 +29,10 @@ caseWriter::Mesh boxMesh(Shape shape);
 //- The case directory of the box of that shape, in that format.
 const std::string& caseDir(Shape shape, Format format);
 
+//- The hex box with its fields, decomposed into 4 processor directories of n/4 layers of cells
+//  each along z, binary; written on first use like the others.
+const std::string& decomposedCaseDir();
+
 //- The case's mesh file of that name.
 std::string meshFile(Shape shape, Format format, const std::string& name);
 

@@ -129,6 +129,24 @@ const char* const PV3VeskReader_SMXML = R"xml(<ServerManagerConfiguration>
         </Documentation>
       </IntVectorProperty>
 
+      <!-- Which form of the case is read -->
+      <IntVectorProperty
+        name="CaseType"
+        command="SetCaseType"
+        number_of_elements="1"
+        default_values="0">
+        <EnumerationDomain name="enum">
+          <Entry value="0" text="Automatic"/>
+          <Entry value="1" text="Reconstructed"/>
+          <Entry value="2" text="Decomposed"/>
+        </EnumerationDomain>
+        <Documentation>
+          Automatic reads the decomposed case (its processor directories) when the case has no
+          mesh of its own or its processor directories hold a later time; Reconstructed and
+          Decomposed read that form.
+        </Documentation>
+      </IntVectorProperty>
+
       <!-- Time step: not exposed, the animation controls choose the time
       <IntVectorProperty
         name="TimeStepRangeInfo"

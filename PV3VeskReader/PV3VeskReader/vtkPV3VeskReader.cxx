@@ -131,6 +131,7 @@ vtkPV3VeskReader::vtkPV3VeskReader()
     TimeStepRange[1] = 0;
     ShowPatchNames = 0;
     KeepPolyhedra = 0;
+    CaseType = 0;
     ExtrapolateWalls = 0;
     IncludeSets = 0;
     IncludeZones = 0;
@@ -251,6 +252,9 @@ int vtkPV3VeskReader::GetKeepPolyhedra()
 {
     return getSwitch(this, "KeepPolyhedra", KeepPolyhedra);
 }
+
+void vtkPV3VeskReader::SetCaseType(int value) { setSwitch(this, "CaseType", CaseType, value); }
+int vtkPV3VeskReader::GetCaseType() { return getSwitch(this, "CaseType", CaseType); }
 
 void vtkPV3VeskReader::SetTimeStep(int value) { setSwitch(this, "TimeStep", TimeStep, value); }
 int vtkPV3VeskReader::GetTimeStep() { return getSwitch(this, "TimeStep", TimeStep); }
@@ -516,11 +520,17 @@ int vtkPV3VeskReader::RequestData
         return 1;
     }
 
-    // The case is read whole on the first piece; the other pieces of a parallel run stay empty
-    // rather than repeat it.
-    const bool otherPiece = outInfo->Get(vtkStreamingDemandDrivenPipeline::UPDATE_PIECE_NUMBER()) > 0;
+    // A decomposed case is read piece by piece, each its share of the processor directories; a
+    // reconstructed one whole on the first piece, the other pieces of a parallel run staying
+    // empty rather than repeat it.
+    const int piece = outInfo->Get(vtkStreamingDemandDrivenPipeline::UPDATE_PIECE_NUMBER());
+    const bool otherPiece = piece > 0 && !veskData_->decomposed();
     const bool converted = otherPiece || contained(this, [&]()
     {
+        veskData_->setPiece
+        (
+            piece, outInfo->Get(vtkStreamingDemandDrivenPipeline::UPDATE_NUMBER_OF_PIECES())
+        );
         if (outInfo->Has(vtkStreamingDemandDrivenPipeline::UPDATE_TIME_STEP()))
         {
             if (Vesk::vtkPV3Vesk::debug)
@@ -615,6 +625,7 @@ void vtkPV3VeskReader::PrintSelf(ostream& os, vtkIndent indent)
         << (veskData_ ? veskData_->numberOfAvailableTimes() : 0) << "\n";
     os << indent << "Time step range: " << TimeStepRange[0] << " - " << TimeStepRange[1] << "\n";
     os << indent << "Time step: " << TimeStep << "\n";
+    os << indent << "Case type: " << CaseType << "\n";
 }
 
 void vtkPV3VeskReader::CollectRevisions(ostream& os)

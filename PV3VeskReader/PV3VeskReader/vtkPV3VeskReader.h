@@ -41,6 +41,10 @@ public:
     //- Polyhedral cells as VTK polyhedra instead of pyramids and tetrahedra around their centres.
     virtual void SetKeepPolyhedra(int);
     virtual int GetKeepPolyhedra();
+    //- Which form of the case is read: 0 Automatic (the decomposed one when its processor
+    //  directories hold what the reconstructed one lacks), 1 Reconstructed, 2 Decomposed.
+    virtual void SetCaseType(int);
+    virtual int GetCaseType();
     virtual void SetTimeStep(int);
     virtual int GetTimeStep();
     virtual void SetTimeStepRange(int, int);
@@ -123,6 +127,7 @@ private:
     int IncludeZones;
     int ShowPatchNames;
     int KeepPolyhedra;
+    int CaseType;
     int UpdateGUI;
     int UpdateGUIOld;
     int TimeStep;

@@ -213,6 +213,8 @@ const MethodEntry methods[] =
     {"GetShowPatchNames", 2, call<&R::GetShowPatchNames>},
     {"SetKeepPolyhedra", 3, call<&R::SetKeepPolyhedra>},
     {"GetKeepPolyhedra", 2, call<&R::GetKeepPolyhedra>},
+    {"SetCaseType", 3, call<&R::SetCaseType>},
+    {"GetCaseType", 2, call<&R::GetCaseType>},
     {"SetTimeStep", 3, call<&R::SetTimeStep>},
     {"GetTimeStep", 2, call<&R::GetTimeStep>},
     {"SetTimeStepRange", 4, [](R* reader, const Msg& msg, Msg&)

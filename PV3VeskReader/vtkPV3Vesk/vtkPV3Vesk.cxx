@@ -4,6 +4,8 @@
 #include "vtkPV3Vesk.h"
 
 #include <algorithm>
+#include <exception>
+#include <limits>
 #include <numeric>
 #include <unordered_map>
 
@@ -55,6 +57,8 @@ Vesk::vtkPV3Vesk::vtkPV3Vesk
     output_(output),
     dbPtr_(),
     meshPtr_(nullptr),
+    piece_(0),
+    nPieces_(1),
     selectInfoVolume_(0, "unzoned"),
     selectInfoPatches_(1, "patches"),
     selectInfoLagrangian_(2, "lagrangian"),
@@ -79,6 +83,7 @@ Vesk::vtkPV3Vesk::vtkPV3Vesk
     {
         return;
     }
+    casePath_ = caseDir;
 
     dbPtr_.reset
     (
@@ -179,6 +184,7 @@ void Vesk::vtkPV3Vesk::UpdateInformation()
 
     try
     {
+        selectCaseForm();
         initializeTime();
         updateRegions();
 
@@ -231,50 +237,65 @@ void Vesk::vtkPV3Vesk::Update(vtkMultiBlockDataSet* output)
         }
     }
 
-    updateSelectedRegions();
-    startProgress();
-    beginStep("Reading the mesh");
-    if (defaultMesh_)
+    // A piece whose conversion fails still takes part in completing the others' interfaces.
+    interfaceSums_.clear();
+    std::exception_ptr failure;
+    try
     {
-        updateVeskMesh();
-    }
-    else
-    {
-        delete meshPtr_;
-        meshPtr_ = nullptr;
-    }
-
-    // Without a database there is no mesh, and nothing to convert.
-    if (meshPtr_)
-    {
-        beginStep("Converting the internal mesh");
-        convertMeshVolume(output);
-        beginStep("Converting the particle cloud");
-        convertMeshLagrangian(output);
-        beginStep("Converting the patches");
-        convertMeshPatches(output);
-        if (reader_->GetIncludeZones())
+        updateSelectedRegions();
+        startProgress();
+        beginStep("Reading the mesh");
+        if (defaultMesh_)
         {
-            beginStep("Converting the cell zones");
-            convertMeshCellZones(output);
-            beginStep("Converting the face zones");
-            convertMeshFaceZones(output);
-            beginStep("Converting the point zones");
-            convertMeshPointZones(output);
+            updateVeskMesh();
         }
-        if (reader_->GetIncludeSets())
+        else
         {
-            beginStep("Converting the cell sets");
-            convertMeshCellSet(output);
-            beginStep("Converting the face sets");
-            convertMeshFaceSet(output);
-            beginStep("Converting the point sets");
-            convertMeshPointSet(output);
+            delete meshPtr_;
+            meshPtr_ = nullptr;
         }
 
-        updateVolFields(output);
-        updatePointFields(output);
-        updateLagrangianFields(output);
+        // Without a database there is no mesh, and nothing to convert.
+        if (meshPtr_)
+        {
+            beginStep("Converting the internal mesh");
+            convertMeshVolume(output);
+            beginStep("Converting the particle cloud");
+            convertMeshLagrangian(output);
+            beginStep("Converting the patches");
+            convertMeshPatches(output);
+            if (reader_->GetIncludeZones())
+            {
+                beginStep("Converting the cell zones");
+                convertMeshCellZones(output);
+                beginStep("Converting the face zones");
+                convertMeshFaceZones(output);
+                beginStep("Converting the point zones");
+                convertMeshPointZones(output);
+            }
+            if (reader_->GetIncludeSets())
+            {
+                beginStep("Converting the cell sets");
+                convertMeshCellSet(output);
+                beginStep("Converting the face sets");
+                convertMeshFaceSet(output);
+                beginStep("Converting the point sets");
+                convertMeshPointSet(output);
+            }
+
+            updateVolFields(output);
+            updatePointFields(output);
+            updateLagrangianFields(output);
+        }
+    }
+    catch (...)
+    {
+        failure = std::current_exception();
+    }
+    completeInterfaces(output, bool(failure));
+    if (failure)
+    {
+        std::rethrow_exception(failure);
     }
     if (dbPtr_)
     {
@@ -684,6 +705,10 @@ bool Vesk::vtkPV3Vesk::setTime(const double& requestedTime)
     }
 
     dbPtr_->setTime(times[index], index);
+    if (decomposedPtr_)
+    {
+        decomposedPtr_->setTime(times[index], index);
+    }
     return found;
 }
 
@@ -691,6 +716,104 @@ bool Vesk::vtkPV3Vesk::setTime(const double& requestedTime)
 int Vesk::vtkPV3Vesk::numberOfAvailableTimes() const
 {
     return dbPtr_ ? int(dbPtr_->times().size()) : 0;
+}
+
+
+// * * * * * * * * * * * * * * * * * Case form * * * * * * * * * * * * * * * //
+
+void Vesk::vtkPV3Vesk::selectCaseForm()
+{
+    const label nProcessors = nProcessorDirs(casePath_);
+    const int caseType = reader_->GetCaseType();
+    bool decomposedForm = caseType == 2;
+    if (caseType != 1 && caseType != 2 && nProcessors)
+    {
+        // A run in parallel writes its results in the processor directories only, often beside
+        // the mesh and initial fields it was decomposed from.
+        const auto latest = [](const instantList& times)
+        {
+            return times.empty() || times.back().name() == "constant"
+                ? -std::numeric_limits<scalar>::infinity() : times.back().value();
+        };
+        decomposedForm =
+            !dir(casePath_/"constant"/polyMesh::meshSubDir)
+         || latest(Time::findTimes(casePath_/"processor0"))
+          > latest(Time::findTimes(casePath_));
+    }
+    if (decomposedForm && !nProcessors)
+    {
+        Warning("void Vesk::vtkPV3Vesk::UpdateInformation()")
+            << "CaseType asks for the decomposed case, but " << casePath_
+            << " has no processor directories: reading the reconstructed case" << endl;
+        decomposedForm = false;
+    }
+
+    if (decomposedForm != bool(decomposedPtr_) || (decomposedPtr_ && decomposedPtr_->size() != nProcessors))
+    {
+        // The mesh and the times listed belong to the form read before.
+        delete meshPtr_;
+        meshPtr_ = nullptr;
+        reader_->GetTimeSelection()->RemoveAllArrays();
+        decomposedPtr_.reset();
+        dbPtr_.reset();
+        if (decomposedForm)
+        {
+            dbPtr_.reset
+            (
+                new Time
+                (
+                    Time::controlDictName, casePath_, "processor0", "system", "constant", true
+                )
+            );
+            decomposedPtr_.reset(new decomposedCase(casePath_, nProcessors));
+        }
+        else
+        {
+            dbPtr_.reset
+            (
+                new Time
+                (
+                    Time::controlDictName, casePath_.path(), casePath_.name(), "system", "constant"
+                )
+            );
+        }
+    }
+
+    if (nProcessors)
+    {
+        Info<< "Reading the " << (decomposedForm ? "decomposed" : "reconstructed") << " case "
+            << casePath_;
+        if (decomposedForm)
+        {
+            Info<< " (" << nProcessors << " processor directories)";
+        }
+        Info<< endl;
+    }
+}
+
+
+Vesk::List<const Vesk::objectRegistry*> Vesk::vtkPV3Vesk::catalogueDatabases() const
+{
+    List<const objectRegistry*> databases;
+    if (decomposedPtr_)
+    {
+        for (label proci = 0; proci < decomposedPtr_->size(); ++proci)
+        {
+            databases.push_back(&decomposedPtr_->time(proci));
+        }
+    }
+    else
+    {
+        databases.push_back(dbPtr_.get());
+    }
+    return databases;
+}
+
+
+void Vesk::vtkPV3Vesk::setPiece(int piece, int nPieces)
+{
+    piece_ = piece;
+    nPieces_ = std::max(nPieces, 1);
 }
 
 

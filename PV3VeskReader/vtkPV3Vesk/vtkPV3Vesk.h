@@ -13,6 +13,7 @@
 #include "IOField.h"
 #include "IOobjectList.h"
 #include "Time.h"
+#include "decomposedCase.h"
 #include "fvMesh.h"
 #include "topoSet.h"
 
@@ -114,6 +115,12 @@ public:
     int numberOfPoints();
     int numberOfMeshes() const { return nMesh_; }
 
+    //- The case is read in its decomposed form (chosen by the last information pass).
+    bool decomposed() const { return bool(decomposedPtr_); }
+    //- The piece of a parallel run that the next data pass converts: the contiguous block of
+    //  processor directories dealt to it.
+    void setPiece(int piece, int nPieces);
+
 private:
     // Lifecycle and mesh (vtkPV3Vesk.cxx, vtkPV3VeskUpdate.cxx)
     //- The nine category records, in block order.
@@ -123,6 +130,13 @@ private:
 
     // Time (vtkPV3Vesk.cxx)
     void initializeTime();
+
+    // Case form (vtkPV3Vesk.cxx)
+    //- Reads the case in the form the reader's CaseType asks for (Automatic: the decomposed one
+    //  when it holds what the reconstructed one lacks) and says which.
+    void selectCaseForm();
+    //- The databases the catalogue lists: every processor's of a decomposed case.
+    List<const objectRegistry*> catalogueDatabases() const;
 
     // Region catalogue (vtkPV3VeskUpdateInformation.cxx)
     //- Each appends its category's entries to the region list and records their stretch.
@@ -260,6 +274,12 @@ private:
         vtkDataSet* dataset,
         const string& datasetName
     );
+
+    // Interfaces between the pieces of a decomposed case (vtkPV3VeskInterfaces.cxx)
+    //- Completes the point values of volume fields at the points shared with other pieces, with
+    //  the partial sums of every piece. Every piece of a parallel run calls it once per data
+    //  pass, also after its conversion failed, so that none waits for it in vain.
+    void completeInterfaces(vtkMultiBlockDataSet* output, bool failed);
 
     // Patch-name labels (vtkPV3Vesk.cxx)
     //- Zone of each face: faces joined across edges that are no border edges share one; zones
@@ -443,6 +463,21 @@ private:
     vtkMultiBlockDataSet* output_;
     autoPtr<Time> dbPtr_;
     fvMesh* meshPtr_;
+    //- The case directory; its processor directories when the decomposed form is read, whose
+    //  first one's times dbPtr_ then lists.
+    fileName casePath_;
+    autoPtr<decomposedCase> decomposedPtr_;
+    int piece_;
+    int nPieces_;
+    //- Per volume field converted in this data pass (by its index in the field list): the
+    //  partial sums of its point values at the points shared with other pieces.
+    struct interfaceSums
+    {
+        int field;
+        int nComponents;
+        List<scalar> sums;
+    };
+    List<interfaceSums> interfaceSums_;
 
     selectionInfo selectInfoVolume_;
     selectionInfo selectInfoPatches_;

@@ -1,6 +1,8 @@
 #include "vtkPV3Vesk.h"
 #include "vtkPV3VeskPoints.h"
 
+#include <algorithm>
+
 #include "Cloud.h"
 
 #include "vtkPolyData.h"
@@ -12,6 +14,17 @@ bool Vesk::vtkPV3Vesk::hasPositions
     const word& cloudName
 )
 {
+    // A merged decomposed mesh has the particles of any of its processors.
+    const List<const objectRegistry*> parts = db.partRegistries();
+    if (!parts.empty())
+    {
+        return std::any_of
+        (
+            parts.begin(), parts.end(),
+            [&](const objectRegistry* part) { return hasPositions(*part, instance, cloudName); }
+        );
+    }
+
     IOobject positions
     (
         "positions",

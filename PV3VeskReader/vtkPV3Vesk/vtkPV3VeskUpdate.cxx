@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "vtkPV3VeskReader.h"
+#include "reconstructedMesh.h"
 #include "volPointInterpolation.h"
 
 #include "vtkCellData.h"
@@ -153,7 +154,50 @@ void Vesk::vtkPV3Vesk::updateVeskMesh()
         return;
     }
 
-    if (!reader_->GetCacheMesh() || reader_->GetTimeSelection()->GetArraySetting(0))
+    const bool keep =
+        reader_->GetCacheMesh() && !reader_->GetTimeSelection()->GetArraySetting(0);
+
+    if (decomposedPtr_)
+    {
+        // This piece's contiguous block of processor directories; a kept mesh is kept as far as
+        // its processors' meshes are current.
+        const label nProcessors = decomposedPtr_->size();
+        const label first = label(std::int64_t(piece_)*nProcessors/nPieces_);
+        const label last = label(std::int64_t(piece_ + 1)*nProcessors/nPieces_);
+        reconstructedMesh* kept =
+            keep && meshPtr_ ? reconstructedMesh::of(*meshPtr_) : nullptr;
+        if
+        (
+            kept && kept->parts().size() == std::size_t(last - first)
+         && kept->parts().front().proci == first && kept->upToDate()
+        )
+        {
+            if (debug)
+            {
+                Info<< "Using existing Vesk mesh" << endl;
+            }
+            return;
+        }
+        if (first == last)
+        {
+            delete meshPtr_;
+            meshPtr_ = nullptr;
+            return;
+        }
+        if (debug)
+        {
+            Info<< "Creating Vesk mesh of processors " << first << " to " << last - 1 << endl;
+        }
+        auto mesh = reconstructedMesh::New
+        (
+            polyMesh::defaultRegion, *decomposedPtr_, first, last, kept
+        );
+        delete meshPtr_;
+        meshPtr_ = mesh.release();
+        return;
+    }
+
+    if (!keep)
     {
         delete meshPtr_;
         meshPtr_ = nullptr;
@@ -265,6 +309,17 @@ void Vesk::vtkPV3Vesk::convertVolFields
 
         const volField<Type> tf(mustRead(*io, mesh), mesh);
         const auto tptf = pInterp.interpolate(tf);
+        if (!pInterp.sharedPoints().empty())
+        {
+            interfaceSums_.push_back
+            (
+                {
+                    fieldSelection->GetArrayIndex(io->name().c_str()),
+                    pTraits<Type>::nComponents,
+                    pInterp.sharedPointSums(tf)
+                }
+            );
+        }
 
         convertVolFieldOnVolume(tf, *tptf, output);
         convertVolFieldOnPatches(tf, *tptf, output);

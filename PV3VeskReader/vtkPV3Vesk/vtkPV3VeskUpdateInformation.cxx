@@ -11,6 +11,7 @@
 #include "vtkPV3VeskReader.h"
 #include "zonesEntries.h"
 
+#include "Cloud.h"
 #include "polyBoundaryMeshEntries.h"
 
 #include "vtkDataArraySelection.h"
@@ -127,7 +128,9 @@ void Vesk::vtkPV3Vesk::updateInformationLagrangian(vtkDataArraySelection* region
     }
 
     // Particles often first appear well after the start: every time directory counts, so that
-    // the entry is there when the case opens. A cloud found once is not looked at again.
+    // the entry is there when the case opens, and every processor of a decomposed case. A cloud
+    // found once is not looked at again.
+    const List<const objectRegistry*> databases = catalogueDatabases();
     wordList clouds;
     for (const instant& t : dbPtr_->times())
     {
@@ -135,12 +138,15 @@ void Vesk::vtkPV3Vesk::updateInformationLagrangian(vtkDataArraySelection* region
         {
             continue;
         }
-        for (const word& cloudDir : readDir(dbPtr_->path()/t.name()/"lagrangian"))
+        for (const objectRegistry* db : databases)
         {
-            const auto pos = std::lower_bound(clouds.begin(), clouds.end(), cloudDir);
-            if ((pos == clouds.end() || *pos != cloudDir) && hasPositions(*dbPtr_, t.name(), cloudDir))
+            for (const word& cloudDir : readDir(db->time().path()/t.name()/"lagrangian"))
             {
-                clouds.insert(pos, cloudDir);
+                const auto pos = std::lower_bound(clouds.begin(), clouds.end(), cloudDir);
+                if ((pos == clouds.end() || *pos != cloudDir) && hasPositions(*db, t.name(), cloudDir))
+                {
+                    clouds.insert(pos, cloudDir);
+                }
             }
         }
     }
@@ -171,34 +177,66 @@ void Vesk::vtkPV3Vesk::updateInformationPatches(vtkDataArraySelection* regionSel
         Info<< "entered Vesk::vtkPV3Vesk::updateInformationPatches" << endl;
     }
 
-    const word instance = dbPtr_->findInstance(meshDir(), "boundary", IOobject::MUST_READ);
-
-    const polyBoundaryMeshEntries patchEntries
-    (
-        IOobject
+    // A decomposed case's processors list the same patches, each with its share of the faces,
+    // and their interfaces to each other, which are no regions.
+    struct listedPatch
+    {
+        word name;
+        label nFaces;
+        fileName file;
+    };
+    List<listedPatch> listed;
+    const List<const objectRegistry*> databases = catalogueDatabases();
+    for (std::size_t dbi = 0; dbi < databases.size(); ++dbi)
+    {
+        const Time& db = databases[dbi]->time();
+        const polyBoundaryMeshEntries patchEntries
         (
-            "boundary",
-            instance,
-            meshDir(),
-            *dbPtr_,
-            IOobject::MUST_READ,
-            IOobject::NO_WRITE,
-            false
-        )
-    );
+            IOobject
+            (
+                "boundary",
+                db.findInstance(meshDir(), "boundary", IOobject::MUST_READ),
+                meshDir(),
+                db,
+                IOobject::MUST_READ,
+                IOobject::NO_WRITE,
+                false
+            )
+        );
+        const std::size_t nListedBefore = listed.size();
+        for (const entry& patchEntry : patchEntries)
+        {
+            const label nFaces = patchEntry.dict().get<label>("nFaces");
+            if (decomposedPtr_ && patchEntry.dict().get<word>("type") == "processor")
+            {
+                continue;
+            }
+            const auto before = std::find_if
+            (
+                listed.begin(), listed.begin() + nListedBefore,
+                [&](const listedPatch& p) { return p.name == patchEntry.keyword(); }
+            );
+            if (before != listed.begin() + nListedBefore)
+            {
+                before->nFaces += nFaces;
+            }
+            else
+            {
+                listed.push_back({patchEntry.keyword(), nFaces, patchEntries.objectPath()});
+            }
+        }
+    }
 
     selectInfoPatches_ = regionSelection->GetNumberOfArrays();
 
     int nPatches = 0;
-    for (const entry& patchEntry : patchEntries)
+    for (const listedPatch& patch : listed)
     {
-        if (patchEntry.dict().get<label>("nFaces") != 0)
+        if (patch.nFaces != 0)
         {
             nPatches += addRegion
             (
-                regionSelection,
-                regionPrefix() + patchEntry.keyword() + " - patch",
-                patchEntries.objectPath()
+                regionSelection, regionPrefix() + patch.name + " - patch", patch.file
             );
         }
     }
@@ -213,9 +251,14 @@ void Vesk::vtkPV3Vesk::updateInformationSets(vtkDataArraySelection* regionSelect
         Info<< "entered Vesk::vtkPV3Vesk::updateInformationSets" << endl;
     }
 
-    const word instance = dbPtr_->findInstance(meshDir(), "faces", IOobject::MUST_READ);
-
-    const IOobjectList objects(*dbPtr_, instance, meshDir()/"sets");
+    // The sets of any processor of a decomposed case.
+    List<IOobjectList> objects;
+    for (const objectRegistry* db : catalogueDatabases())
+    {
+        const word instance =
+            db->time().findInstance(meshDir(), "faces", IOobject::MUST_READ);
+        objects.emplace_back(*db, instance, meshDir()/"sets");
+    }
     const string prefix = regionPrefix();
 
     selectInfoCellSets_ = regionSelection->GetNumberOfArrays();
@@ -250,41 +293,52 @@ void Vesk::vtkPV3Vesk::updateInformationZones(vtkDataArraySelection* regionSelec
         {"pointZones", " - pointZone", selectInfoPointZones_}
     };
 
+    // A decomposed case's processors list the same zones by name.
+    const List<const objectRegistry*> databases = catalogueDatabases();
     for (const zoneCategory& category : categories)
     {
-        const word instance =
-            dbPtr_->findInstance(meshDir(), category.fileName, IOobject::READ_IF_PRESENT);
-
-        zonesEntries zones
-        (
-            IOobject
-            (
-                category.fileName,
-                instance,
-                meshDir(),
-                *dbPtr_,
-                IOobject::READ_IF_PRESENT,
-                IOobject::NO_WRITE,
-                false
-            )
-        );
-
         category.selector = regionSelection->GetNumberOfArrays();
-
-        if (zones.headerOk())
+        int nZones = 0;
+        for (const objectRegistry* db : databases)
         {
-            int nZones = 0;
+            const word instance = db->time().findInstance
+            (
+                meshDir(),
+                category.fileName,
+                IOobject::READ_IF_PRESENT
+            );
+
+            zonesEntries zones
+            (
+                IOobject
+                (
+                    category.fileName,
+                    instance,
+                    meshDir(),
+                    *db,
+                    IOobject::READ_IF_PRESENT,
+                    IOobject::NO_WRITE,
+                    false
+                )
+            );
+            if (!zones.headerOk())
+            {
+                continue;
+            }
+
+            const int nListedBefore = regionSelection->GetNumberOfArrays();
             for (label zonei = 0; zonei < zones.size(); ++zonei)
             {
-                nZones += addRegion
-                (
-                    regionSelection,
-                    regionPrefix() + zones[zonei].keyword() + category.suffix,
-                    zones.objectPath()
-                );
+                const std::string name =
+                    regionPrefix() + zones[zonei].keyword() + category.suffix;
+                const int listedAt = regionSelection->GetArrayIndex(name.c_str());
+                if (listedAt < 0 || listedAt >= nListedBefore || db == databases.front())
+                {
+                    nZones += addRegion(regionSelection, name, zones.objectPath());
+                }
             }
-            category.selector += nZones;
         }
+        category.selector += nZones;
     }
 
     superCellZonesCells_.setSize(selectInfoCellZones_.size());
@@ -382,11 +436,15 @@ void Vesk::vtkPV3Vesk::updateInformationLagrangianFields()
     const stringList enabledEntries = getSelectedArrayEntries(select);
     select->RemoveAllArrays();
 
-    // The union over the clouds at the current time.
+    // The union over the clouds at the current time, in every processor of a decomposed case.
+    const List<const objectRegistry*> databases = catalogueDatabases();
     List<IOobjectList> objects;
     for (const word& cloudName : cloudNames_)
     {
-        objects.emplace_back(*dbPtr_, dbPtr_->timeName(), fileName("lagrangian")/cloudName);
+        for (const objectRegistry* db : databases)
+        {
+            objects.emplace_back(*db, dbPtr_->timeName(), fileName("lagrangian")/cloudName);
+        }
     }
 
     addFields<IOField<label>>(select, objects, "");

@@ -634,6 +634,13 @@ void CaseWriter::writeMesh(const Mesh& m, const std::string& instance)
     for (const Patch& p : m.patches) {
         boundary << "    " << p.name << "\n    {\n        type            " << p.type << ";\n";
         if (p.type == "wall") boundary << "        inGroups        List<word> 1(wall);\n";
+        if (p.type == "processor") {
+            boundary << "        myProcNo        ";
+            boundary.labelText(p.myProcNo);
+            boundary << ";\n        neighbProcNo    ";
+            boundary.labelText(p.neighbProcNo);
+            boundary << ";\n";
+        }
         boundary << "        nFaces          ";
         boundary.labelText(p.size);
         boundary << ";\n        startFace       ";
@@ -744,6 +751,15 @@ void CaseWriter::writeCloudField(const std::string& time, const std::string& clo
     out << "\n";
     out.list(elementCount(values, nComp, name),
              [&](std::size_t i) { out.value(type, nComp, values.data() + i * nComp); });
+    out << "\n";
+    writeFile(relPath, out.take(), true);
+}
+
+void CaseWriter::writeLabelList(const std::string& relPath, const std::vector<int>& labels)
+{
+    Contents out = startFile(opt_.format, opt_, "labelList", relPath);
+    out << "\n";
+    out.labelList(labels);
     out << "\n";
     writeFile(relPath, out.take(), true);
 }

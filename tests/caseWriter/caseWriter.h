@@ -18,6 +18,7 @@ enum class Format { ascii, binary };
 struct Patch {
     std::string name, type;
     int start = 0, size = 0;
+    int myProcNo = -1, neighbProcNo = -1;  // written for patches of type "processor" only
 };
 
 // A finished polyhedral mesh in the toolkit's layout: internal faces first in upper-triangular order
@@ -186,6 +187,9 @@ public:
                   Format fmt = Format::ascii);
     void mkdirs(const std::string& relPath);
 
+    // A label list file of class labelList (the processor addressing files and the like).
+    void writeLabelList(const std::string& relPath, const std::vector<int>& labels);
+
 private:
     void writeFile(const std::string& relPath, const std::string& contents, bool mayCompress) const;
     // <instance>, or <instance>/<region> for a region's writer
@@ -197,5 +201,87 @@ private:
     WriteOptions opt_;
     std::string region_;
 };
+
+// One processor's part of a decomposed mesh: its cells in ascending whole-case order, its internal
+// faces in whole-case order, its share of every whole-case patch (nFaces 0 where it has none), then
+// one patch "procBoundary<p>to<q>" of type processor per neighbouring processor q, ascending, holding
+// the faces between them in whole-case order, oriented out of this processor's cells (the faces the
+// neighbour owns are reversed, keeping their first point). Points in ascending whole-case order.
+struct ProcessorMesh {
+    Mesh mesh;
+    std::vector<int> pointAddressing;     // whole-case point of each point
+    std::vector<int> faceAddressing;      // whole-case face + 1, negative where reversed
+    std::vector<int> cellAddressing;      // whole-case cell of each cell
+    std::vector<int> boundaryAddressing;  // whole-case patch of each patch, -1 for processor patches
+};
+
+// Splits a mesh by the processor of each cell, as a decomposition tool does.
+std::vector<ProcessorMesh> decompose(const Mesh& whole, const std::vector<int>& cellProcessor,
+                                     int nProcessors);
+
+// Writes a case's decomposed form: processor0 .. processorN-1 beside system/, each a case of its
+// own without a system directory. Everything is given for the whole case and split here the way a
+// decomposition tool splits it: fields, zones, sets and clouds go to the processors that hold their
+// cells, faces or points (a face between two processors to both), in their given order. Writing the
+// whole case as well (with CaseWriter into the same directory) gives a case in both forms.
+class DecomposedCaseWriter {
+public:
+    DecomposedCaseWriter(const std::string& caseDir, const Mesh& whole, std::vector<int> cellProcessor,
+                         int nProcessors, WriteOptions opt = {});
+
+    int nProcessors() const { return static_cast<int>(parts_.size()); }
+    const ProcessorMesh& part(int proc) const { return parts_[proc]; }
+    CaseWriter& processor(int proc) { return writers_[proc]; }
+
+    // Each processor's mesh and its four addressing files in <instance>/polyMesh.
+    void writeMesh(const std::string& instance = "constant");
+    void writePoints(const std::vector<Point>& wholePoints, const std::string& instance);
+    void writeCellZones(const std::vector<CaseWriter::Zone>& z, const std::string& instance = "constant");
+    void writeFaceZones(const std::vector<CaseWriter::Zone>& z, const std::string& instance = "constant");
+    void writePointZones(const std::vector<CaseWriter::Zone>& z, const std::string& instance = "constant");
+    void writeSet(const std::string& cls, const std::string& name, const std::vector<int>& labels,
+                  const std::string& instance = "constant");
+    // Patch values are given per whole-case patch; processor patches get type processor, volume
+    // fields with the values of the cells next to them.
+    void writeField(const std::string& time, const CaseWriter::Field& f);
+    // Only processors that hold particles get the cloud.
+    void writeCloudPositions(const std::string& time, const std::string& cloud,
+                             const std::vector<Point>& pos, const std::vector<int>& cells);
+    void writeCloudField(const std::string& time, const std::string& cloud, const std::string& cls,
+                         const std::string& name, int nComp, const std::vector<double>& values);
+
+private:
+    // Per processor, the local label of each whole-case label (-1 where it holds none).
+    std::vector<std::vector<int>> localLabels(const std::vector<int> ProcessorMesh::*addressing,
+                                              int nWhole) const;
+    // Per processor, the local face of each whole-case face and whether it is reversed.
+    std::vector<std::vector<int>> localFaces() const;
+    void writeZones(const std::vector<CaseWriter::Zone>& z, const std::string& instance, char kind);
+
+    const Mesh& whole_;
+    std::vector<int> cellProcessor_;
+    std::vector<ProcessorMesh> parts_;
+    std::vector<CaseWriter> writers_;
+    std::vector<std::vector<int>> cloudCells_;  // per processor: the cloud's particles it holds
+};
+
+// A box of nx*ny*nz hexahedra over [0,nx]x[0,ny]x[0,nz] and, beside it, every cell model and a
+// polyhedron (the cells of mixedCellMesh shifted along x). Patches: "inlet" (the box's x = 0 side),
+// "walls" (wall: the faces of the mixed cells), "unused" (no faces) and "sides" (the rest).
+Mesh hexAndMixedMesh(int nx, int ny, int nz);
+
+// A run in parallel, written in both forms into one directory: the whole case and its
+// decomposition into nProcessors processor directories (blocks of consecutive cells). It has the
+// mesh of hexAndMixedMesh, zones, sets (ascending, as decomposition tools write them), the
+// volume fields p and U and the point field pp at the times 0, 0.5 and 1, a cloud "cloud" with the
+// particle field d at 0.5, and moved points at 1. With wholeTimes false the whole case keeps only
+// time 0, as a case holds it that was decomposed before the run.
+struct ParallelRunCase {
+    Mesh mesh;
+    std::vector<int> cellProcessor;
+    std::vector<ProcessorMesh> processors;
+};
+ParallelRunCase writeParallelRunCase(const std::string& caseDir, int nProcessors, int nx, int ny, int nz,
+                                     bool wholeTimes = true, WriteOptions opt = {});
 
 }  // namespace caseWriter

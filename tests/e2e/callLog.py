@@ -11,7 +11,7 @@ import e2e
 
 LEFT_OVER = "LeftOverFromAnEarlierRun - 2"
 SWITCHES = ["UpdateGUI", "CacheMesh", "ExtrapolateWalls", "IncludeSets", "IncludeZones", "ShowPatchNames",
-            "KeepPolyhedra"]
+            "KeepPolyhedra", "CaseType"]
 
 
 def runsOf(lines, line):

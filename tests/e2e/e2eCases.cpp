@@ -8,6 +8,9 @@
 // DIR/badField: a 2x2x2 box with a good field p and a field T of the wrong length.
 // DIR/badBoundary: the same box with a boundary file cut off in the middle of an entry.
 // DIR/malformed: a good case and its spoilt copies, with their table (malformedCases.cpp).
+// DIR/parallel: a run on 4 processors in both forms (caseWriter::writeParallelRunCase); in
+//   DIR/parallelStart the whole case holds only its start (time 0), and in DIR/parallelBroken
+//   processor 1's field p at time 1 is cut short.
 #include "caseWriter.h"
 
 #include <cstdio>
@@ -81,6 +84,18 @@ void writeBadBoundary(const std::string& dir)
     w.writeRaw("constant/polyMesh/boundary", "polyBoundaryMesh", "6\n(\n    xMin\n    {\n        type patch;\n        nFaces");
 }
 
+void writeParallel(const std::string& dir, bool wholeTimes)
+{
+    writeParallelRunCase(dir, 4, 6, 4, 3, wholeTimes);
+    std::ofstream(dir + "/case.vesk");
+}
+
+void writeParallelBroken(const std::string& dir)
+{
+    writeParallel(dir, true);
+    CaseWriter(dir + "/processor1").writeRaw("1/p", "volScalarField", "internalField nonuniform List<scalar> 3(1 2");
+}
+
 }  // namespace
 
 void writeMalformedCases(const std::string& dir);
@@ -97,6 +112,9 @@ int main(int argc, char** argv)
         writeBadField(dir + "/badField");
         writeBadBoundary(dir + "/badBoundary");
         writeMalformedCases(dir);
+        writeParallel(dir + "/parallel", true);
+        writeParallel(dir + "/parallelStart", false);
+        writeParallelBroken(dir + "/parallelBroken");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "e2eCases: %s\n", e.what());
         return 1;

@@ -1,4 +1,4 @@
-"""The plugin loads and ParaView knows the reader's source proxy as it is defined: its 18 properties
+"""The plugin loads and ParaView knows the reader's source proxy as it is defined: its 19 properties
 in order, with their commands, attributes, domains, information helpers and help texts, the defaults
 that a new reader starts with, and the file type that File > Open offers for it.
 
@@ -49,6 +49,12 @@ PROPERTIES = (
      ("DoubleVectorProperty", {"name": "TimeRange", "information_only": "1", "si_class": "vtkSITimeRangeProperty"},
       [DOCUMENTATION])]
     + [switch(name, default) for name, default in SWITCHES]
+    + [("IntVectorProperty",
+        {"name": "CaseType", "command": "SetCaseType", "number_of_elements": "1", "default_values": "0"},
+        [("EnumerationDomain", {"name": "enum"},
+          [("Entry", {"value": str(i), "text": text}, [])
+           for i, text in enumerate(("Automatic", "Reconstructed", "Decomposed"))]),
+         DOCUMENTATION])]
     + [p for listName in ("Region", "VolField", "PointField", "LagrangianField") for p in selectionPair(listName)])
 
 
@@ -82,7 +88,7 @@ def checkDefinition(sm):
     e2e.checkEqual((root.tag, root.get("name"), root.get("class")), ("SourceProxy", "PV3VeskReader", "vtkPV3VeskReader"),
                    "the proxy element")
     properties = [describe(e) for e in root if e.tag.endswith("Property")]
-    e2e.checkEqual(len(properties), 18, "number of properties")
+    e2e.checkEqual(len(properties), 19, "number of properties")
     for actual, expected in zip(properties, PROPERTIES):
         e2e.checkEqual(actual, expected, "property %s" % expected[1]["name"])
 

@@ -89,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P
             &vtkPV3VeskReader::GetShowPatchNames, 0},
         SwitchCase{"KeepPolyhedra", &vtkPV3VeskReader::SetKeepPolyhedra,
             &vtkPV3VeskReader::GetKeepPolyhedra, 0},
+        SwitchCase{"CaseType", &vtkPV3VeskReader::SetCaseType, &vtkPV3VeskReader::GetCaseType, 0},
         SwitchCase{"TimeStep", &vtkPV3VeskReader::SetTimeStep, &vtkPV3VeskReader::GetTimeStep, 0}
     ),
     [](const testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); }

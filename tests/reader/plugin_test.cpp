@@ -285,6 +285,7 @@ INSTANTIATE_TEST_SUITE_P
         VESK_SWITCH_COMMAND_CASE(IncludeZones),
         VESK_SWITCH_COMMAND_CASE(ShowPatchNames),
         VESK_SWITCH_COMMAND_CASE(KeepPolyhedra),
+        VESK_SWITCH_COMMAND_CASE(CaseType),
         VESK_SWITCH_COMMAND_CASE(TimeStep)
     ),
     [](const testing::TestParamInfo<SwitchCommandCase>& info) { return std::string(info.param.name); }
@@ -350,6 +351,7 @@ vtkSmartPointer<vtkPV3VeskReader> preparedReader()
     reader->SetIncludeZones(15);
     reader->SetShowPatchNames(16);
     reader->SetKeepPolyhedra(18);
+    reader->SetCaseType(19);
     reader->SetTimeStep(17);
     reader->SetTimeStepRange(21, 22);
     int entries = 1;
@@ -441,7 +443,7 @@ void expectNewReader(vtkPV3VeskReader& reader, const Command& command)
         false, true, [](vtkPV3VeskReader& r, const Command&)                                   \
         { EXPECT_EQ(r.Get##L##Selection()->ArrayIsEnabled(#L "0"), entries > 1 ? 0 : 1); }}
 
-// The command function's 53 entries in their test order.
+// The command function's 55 entries in their test order.
 const CommandRow commandRows[] =
 {
     {"New", "New", {}, true, false, expectNewReader},
@@ -464,6 +466,7 @@ const CommandRow commandRows[] =
     VESK_SWITCH_ROWS(IncludeZones, 15),
     VESK_SWITCH_ROWS(ShowPatchNames, 16),
     VESK_SWITCH_ROWS(KeepPolyhedra, 18),
+    VESK_SWITCH_ROWS(CaseType, 19),
     VESK_SWITCH_ROWS(TimeStep, 17),
     {"SetTimeStepRange_twoInts", "SetTimeStepRange", {31, 32}, false, true,
         [](vtkPV3VeskReader& r, const Command&)
@@ -500,7 +503,7 @@ const CommandRow commandRows[] =
 #undef VESK_SWITCH_ROWS
 #undef VESK_LIST_ROWS
 
-static_assert(std::size(commandRows) == 53);
+static_assert(std::size(commandRows) == 55);
 
 class CommandTable : public testing::TestWithParam<CommandRow> {};
 
@@ -876,7 +879,7 @@ struct ProxyDefinition
     std::vector<std::string> properties;
 };
 
-TEST(ProxyDefinition, declaresTheReaderSourceWithItsEighteenProperties)
+TEST(ProxyDefinition, declaresTheReaderSourceWithItsNineteenProperties)
 {
     int num = 0;
     char** xml = nullptr;
@@ -905,6 +908,7 @@ TEST(ProxyDefinition, declaresTheReaderSourceWithItsEighteenProperties)
         "IntVectorProperty IncludeZones SetIncludeZones 0",
         "IntVectorProperty ShowPatchNames SetShowPatchNames 0",
         "IntVectorProperty KeepPolyhedra SetKeepPolyhedra 0",
+        "IntVectorProperty CaseType SetCaseType 0",
         "StringVectorProperty RegionArrayInfo - -",
         "StringVectorProperty RegionStatus SetRegionArrayStatus -",
         "StringVectorProperty VolFieldArrayInfo - -",
@@ -1072,6 +1076,17 @@ TEST(ProxyDefinition, publishesTheTimesAndOffersTheFileAndTheSwitches)
     vtkPVXMLElement* keep = nested(properties["KeepPolyhedra"], "Documentation");
     ASSERT_NE(keep, nullptr);
     EXPECT_NE(std::string(keep->GetCharacterData()).find("polyhedron"), std::string::npos);
+
+    // The case form is a drop-down of its three choices.
+    vtkPVXMLElement* caseType = nested(properties["CaseType"], "EnumerationDomain");
+    ASSERT_NE(caseType, nullptr);
+    std::vector<std::string> entries;
+    for (unsigned i = 0; i < caseType->GetNumberOfNestedElements(); ++i)
+    {
+        vtkPVXMLElement* entry = caseType->GetNestedElement(i);
+        entries.push_back(attribute(entry, "value") + " " + attribute(entry, "text"));
+    }
+    EXPECT_EQ(entries, (std::vector<std::string>{"0 Automatic", "1 Reconstructed", "2 Decomposed"}));
 }
 
 // The panel's help shows a text of its own for every property, in sentences.
@@ -1095,7 +1110,7 @@ TEST(ProxyDefinition, documentsEveryPropertyInItsOwnWords)
         EXPECT_EQ(text.back(), '.') << text;
         EXPECT_TRUE(texts.insert(text).second) << "the same text as another property: " << text;
     }
-    EXPECT_EQ(texts.size(), 18u);
+    EXPECT_EQ(texts.size(), 19u);
 }
 
 TEST(PluginInstance, handsOutTheProxyDefinitionAndTheInterpreterHook)

@@ -99,6 +99,10 @@ public:
     //- Names of registered objects whose type() equals typeName, ascending.
     wordList names(const word& typeName) const;
 
+    //- The registries whose directories together hold this one's objects (the processor meshes
+    //  of a merged decomposed mesh); empty for a registry of its own directory.
+    virtual List<const objectRegistry*> partRegistries() const { return {}; }
+
 private:
     const Time& time_;
     fileName dbDir_;

@@ -9,6 +9,17 @@ namespace Vesk
 
 IOobjectList::IOobjectList(const objectRegistry& db, const fileName& instance, const fileName& local)
 {
+    // A merged registry lists what any of its parts holds, each name once.
+    const List<const objectRegistry*> parts = db.partRegistries();
+    if (!parts.empty())
+    {
+        for (const objectRegistry* part : parts)
+        {
+            add(IOobjectList(*part, instance, local));
+        }
+        return;
+    }
+
     const wordList files = readFiles(db.time().path()/instance/db.dbDir()/local);
 
     // name.gz lists as name; when both exist, IOobject reads the plain one
@@ -26,6 +37,19 @@ IOobjectList::IOobjectList(const objectRegistry& db, const fileName& instance, c
     {
         IOobject io(name, instance, local, db, IOobject::MUST_READ, IOobject::NO_WRITE, false);
         if (io.headerOk()) objects_.push_back(io);
+    }
+}
+
+void IOobjectList::add(const IOobjectList& other)
+{
+    for (const IOobject& io : other)
+    {
+        const auto iter = std::lower_bound
+        (
+            objects_.begin(), objects_.end(), io.name(),
+            [](const IOobject& o, const word& n) { return o.name() < n; }
+        );
+        if (iter == objects_.end() || iter->name() != io.name()) objects_.insert(iter, io);
     }
 }
 

@@ -11,7 +11,13 @@ class IOobjectList
 public:
     //- Lists registry path / instance / registry dbDir / local. A missing directory lists nothing;
     //  files whose header does not parse are left out. Objects are named by file name (".gz" cut).
+    //  A registry made of parts lists what any part holds.
     IOobjectList(const objectRegistry& db, const fileName& instance, const fileName& local = "");
+    //- An empty listing, to add to.
+    IOobjectList() = default;
+
+    //- Adds the objects of another listing whose names this one does not hold.
+    void add(const IOobjectList& other);
 
     label size() const { return label(objects_.size()); }
     bool empty() const { return objects_.empty(); }
@@ -25,7 +31,6 @@ public:
     List<IOobject>::const_iterator end() const { return objects_.end(); }
 
 private:
-    IOobjectList() = default;
     List<IOobject> objects_;    // ascending by name
 };
 

@@ -31,7 +31,8 @@ Time::Time
     const fileName& rootPath,
     const fileName& caseName,
     const word& systemName,
-    const word& constantName
+    const word& constantName,
+    bool processorCase
 )
 :
     objectRegistry(*this, ""),
@@ -41,7 +42,8 @@ Time::Time
     constantName_(constantName),
     timeName_(constantName)
 {
-    const fileName dictFile = path()/systemName_/controlDictName;
+    const fileName dictFile =
+        (processorCase ? rootPath_ : path())/systemName_/controlDictName;
     Istream is(dictFile);
     if (is.peek().isWord("VeskFile"))
     {
@@ -99,11 +101,20 @@ fileName Time::path() const
 
 instantList Time::times() const
 {
-    const fileName casePath = path();
+    return findTimes(path(), constantName_, &duplicateTimes_);
+}
+
+instantList Time::findTimes
+(
+    const fileName& casePath,
+    const word& constantName,
+    std::set<word>* warned
+)
+{
     instantList list;
-    if (dir(casePath/constantName_))
+    if (dir(casePath/constantName))
     {
-        list.push_back({0, constantName_});
+        list.push_back({0, constantName});
     }
     const std::size_t first = list.size();
     for (const word& name : readDir(casePath))
@@ -123,7 +134,7 @@ instantList Time::times() const
     {
         if (kept > first && list[i].value() == list[kept - 1].value())
         {
-            if (duplicateTimes_.insert(list[i].name()).second)
+            if (warned && warned->insert(list[i].name()).second)
             {
                 Warning(timeFunction)
                     << "time directory '" << quotedText(list[i].name()) << "' of case " << casePath

@@ -25,14 +25,17 @@ class Time : public objectRegistry
 public:
     static const word controlDictName;    // "controlDict"
 
-    //- Reads system/controlDict (must exist) and starts at the time its startFrom selects.
+    //- Reads system/controlDict (must exist) and starts at the time its startFrom selects. A
+    //  processor case (a processor directory of a decomposed case) reads the controlDict of the
+    //  case it belongs to: rootPath/system.
     Time
     (
         const word& controlDictName,
         const fileName& rootPath,
         const fileName& caseName,
         const word& systemName = "system",
-        const word& constantName = "constant"
+        const word& constantName = "constant",
+        bool processorCase = false
     );
 
     const fileName& rootPath() const { return rootPath_; }
@@ -47,6 +50,14 @@ public:
     //  first by name is kept, with a warning, once, naming the others. Read from the disk on
     //  every call.
     instantList times() const;
+    //- The same list for any case directory. A time directory of the value of another is left
+    //  out, with a warning the first time that warned does not hold its name yet (none without).
+    static instantList findTimes
+    (
+        const fileName& casePath,
+        const word& constantName = "constant",
+        std::set<word>* warned = nullptr
+    );
 
     //- Makes later reads happen at the instant.
     void setTime(const instant& t, label index);

@@ -10,6 +10,7 @@
 
 #include "fvMesh.h"
 #include "pointMesh.h"
+#include "reconstructedMesh.h"
 
 namespace Vesk
 {
@@ -86,7 +87,9 @@ public:
     //- "volScalarField", "pointVectorField", ...
     static const word& typeName();
 
-    //- Reads the field named by io (MUST_READ) on the mesh.
+    //- Reads the field named by io (MUST_READ) on the mesh. On a merged decomposed mesh, every
+    //  processor's field is read (several on threads) and merged: each patch takes the type of
+    //  the first processor that has faces on it and the values of all.
     GeometricField(const IOobject& io, const Mesh& mesh);
 
     //- A field from its values, with one patch field of the given type per patch (for volume
@@ -99,6 +102,8 @@ public:
     const PtrList<Patch>& boundaryField() const { return boundary_; }
 
 private:
+    void readParts(const IOobject& io, const reconstructedMesh& merged);
+
     const Mesh& mesh_;
     PtrList<Patch> boundary_;
 };

@@ -3,6 +3,8 @@
 
 #include <optional>
 
+#include "parallel.h"
+
 namespace Vesk
 {
 
@@ -58,6 +60,29 @@ inline label fieldSize(const pointMesh& mesh) { return mesh.size(); }
 
 inline const fvBoundaryMesh& patches(const fvMesh& mesh) { return mesh.boundary(); }
 inline const List<pointPatch>& patches(const pointMesh& mesh) { return mesh.boundary(); }
+
+inline const polyMesh& polyMeshOf(const fvMesh& mesh) { return mesh; }
+inline const polyMesh& polyMeshOf(const pointMesh& mesh) { return mesh.mesh(); }
+
+//- Where a processor's values went in a merged decomposed mesh.
+inline const labelList& partMap(const fvMesh&, const reconstructedMesh::part& p) { return p.cellMap; }
+inline const labelList& partMap(const pointMesh&, const reconstructedMesh::part& p) { return p.pointMap; }
+
+//- The mesh of a processor's field: its own mesh, or a point mesh made of it and kept in storage.
+inline const fvMesh& partMesh(const fvMesh&, const fvMesh& mesh, std::unique_ptr<pointMesh>&)
+{
+    return mesh;
+}
+inline const pointMesh& partMesh
+(
+    const pointMesh&,
+    const fvMesh& mesh,
+    std::unique_ptr<pointMesh>& storage
+)
+{
+    storage = std::make_unique<pointMesh>(mesh);
+    return *storage;
+}
 
 //- Reads "uniform v" or "nonuniform List<Type> N(...)" up to the end of the entry; the values
 //  must number exactly size. what names the entry in messages.
@@ -170,6 +195,12 @@ GeometricField<Type, PatchField, GeoMesh>::GeometricField(const IOobject& io, co
     regIOobject(io),
     mesh_(mesh)
 {
+    if (const reconstructedMesh* merged = reconstructedMesh::of(fieldIO::polyMeshOf(mesh)))
+    {
+        readParts(io, *merged);
+        return;
+    }
+
     // The values of the cells (or points) and of the patches, and each patch field's entry
     const auto& patches = fieldIO::patches(mesh);
     std::size_t nValues = std::size_t(fieldIO::fieldSize(mesh));
@@ -211,6 +242,84 @@ GeometricField<Type, PatchField, GeoMesh>::GeometricField(const IOobject& io, co
             );
         }
         boundary_.append(fieldIO::readPatchField(p, internalField(), e->dict()));
+    }
+}
+
+
+template<class Type, template<class> class PatchField, class GeoMesh>
+void GeometricField<Type, PatchField, GeoMesh>::readParts
+(
+    const IOobject& io,
+    const reconstructedMesh& merged
+)
+{
+    const List<reconstructedMesh::part>& parts = merged.parts();
+    const label nParts = label(parts.size());
+    List<std::unique_ptr<pointMesh>> pointMeshes(nParts);
+    List<std::unique_ptr<GeometricField>> partFields(nParts);
+    parallelFor(nParts, [&](label i)
+    {
+        const fvMesh& partMesh = *parts[i].mesh;
+        partFields[i] = std::make_unique<GeometricField>
+        (
+            IOobject
+            (
+                io.name(), io.instance(), io.local(), partMesh,
+                IOobject::MUST_READ, IOobject::NO_WRITE, false
+            ),
+            fieldIO::partMesh(mesh_, partMesh, pointMeshes[i])
+        );
+    });
+
+    Field<Type>::assign(fieldIO::fieldSize(mesh_), Type());
+    for (label i = 0; i < nParts; ++i)
+    {
+        const labelList& map = fieldIO::partMap(mesh_, parts[i]);
+        const Field<Type>& values = *partFields[i];
+        for (std::size_t k = 0; k < map.size(); ++k) (*this)[map[k]] = values[k];
+    }
+
+    const auto& patches = fieldIO::patches(mesh_);
+    boundary_.reserve(patches.size());
+    for (label patchi = 0; patchi < label(patches.size()); ++patchi)
+    {
+        const auto& p = patches[patchi];
+        const label start = p.patch().start();
+        word patchType;
+        bool typeFromFaces = false;
+        std::optional<Field<Type>> values;
+        if constexpr (std::is_same_v<GeoMesh, volMesh>) values.emplace(p.size());
+        for (label i = 0; i < nParts; ++i)
+        {
+            const labelList& patchMap = parts[i].patchMap;
+            for (label parti = 0; parti < label(patchMap.size()); ++parti)
+            {
+                if (patchMap[parti] != patchi) continue;
+                const Patch& pf = partFields[i]->boundaryField()[parti];
+                const polyPatch& pp = pf.patch().patch();
+                if (!typeFromFaces && (patchType.empty() || pp.size()))
+                {
+                    patchType = pf.patchType();
+                    typeFromFaces = pp.size() != 0;
+                }
+                if constexpr (std::is_same_v<GeoMesh, volMesh>)
+                {
+                    if (label(pf.size()) != pp.size()) continue;
+                    const labelList& faceMap = parts[i].faceMap;
+                    for (label k = 0; k < pp.size(); ++k)
+                    {
+                        (*values)[faceMap[pp.start() + k] - start] = pf[k];
+                    }
+                }
+            }
+        }
+        // A patch no processor holds (a processor patch's own field) takes the values next to it.
+        if (patchType.empty())
+        {
+            patchType = "calculated";
+            values.reset();
+        }
+        boundary_.append(fieldIO::newPatchField(p, internalField(), patchType, std::move(values)));
     }
 }
 

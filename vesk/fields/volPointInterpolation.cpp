@@ -22,6 +22,8 @@ namespace
 
 volPointInterpolation::weights calcWeights(const fvMesh& mesh)
 {
+    volPointInterpolation::weights w;
+
     const label nPoints = mesh.nPoints();
     const label nCells = mesh.nCells();
     const label nInternalFaces = mesh.nInternalFaces();
@@ -34,17 +36,19 @@ volPointInterpolation::weights calcWeights(const fvMesh& mesh)
         for (label patchi = 0; patchi < patches.size(); ++patchi)
         {
             const polyPatch& patch = patches[patchi];
-            if (patch.type() == emptyPolyPatch::typeName)
+            if
+            (
+                patch.type() == emptyPolyPatch::typeName
+             || patch.type() == processorPolyPatch::typeName
+            )
             {
                 continue;
             }
             for (label facei = patch.start(); facei < patch.start() + patch.size(); ++facei)
             {
-                const face f = faces[facei];
-                const point centre = f.centre(points);
-                for (const label pointi : f)
+                for (const label pointi : faces[facei])
                 {
-                    visit(pointi, facei, centre);
+                    visit(pointi, facei);
                 }
             }
         }
@@ -53,23 +57,8 @@ volPointInterpolation::weights calcWeights(const fvMesh& mesh)
     // A point on a non-empty patch takes its sources from the boundary alone, any other point
     // from the cells around it.
     labelList nBoundaryFaces(nPoints, 0);
-    for (label patchi = 0; patchi < patches.size(); ++patchi)
-    {
-        const polyPatch& patch = patches[patchi];
-        if (patch.type() == emptyPolyPatch::typeName)
-        {
-            continue;
-        }
-        for (label facei = patch.start(); facei < patch.start() + patch.size(); ++facei)
-        {
-            for (const label pointi : faces[facei])
-            {
-                ++nBoundaryFaces[pointi];
-            }
-        }
-    }
+    forEachBoundaryFacePoint([&](label pointi, label) { ++nBoundaryFaces[pointi]; });
 
-    volPointInterpolation::weights w;
     const labelListList& pointCells = mesh.pointCells();
     w.offsets.assign(nPoints + 1, 0);
     for (label pointi = 0; pointi < nPoints; ++pointi)
@@ -82,13 +71,22 @@ volPointInterpolation::weights calcWeights(const fvMesh& mesh)
     w.weights.resize(w.offsets.back());
 
     labelList next(w.offsets.begin(), w.offsets.end() - 1);
+    // Only the boundary faces' centres are needed: those of all faces are not kept for them.
+    vectorField faceCentres(mesh.nFaces() - nInternalFaces);
     forEachBoundaryFacePoint
     (
-        [&](label pointi, label facei, const point& centre)
+        [&](label, label facei)
+        {
+            faceCentres[facei - nInternalFaces] = faces[facei].centre(points);
+        }
+    );
+    forEachBoundaryFacePoint
+    (
+        [&](label pointi, label facei)
         {
             const label k = next[pointi]++;
             w.sources[k] = nCells + facei - nInternalFaces;
-            w.weights[k] = inverseDistance(points[pointi], centre);
+            w.weights[k] = inverseDistance(points[pointi], faceCentres[facei - nInternalFaces]);
         }
     );
 
@@ -104,6 +102,47 @@ volPointInterpolation::weights calcWeights(const fvMesh& mesh)
             const label k = next[pointi]++;
             w.sources[k] = celli;
             w.weights[k] = inverseDistance(points[pointi], cellCentres[celli]);
+        }
+    }
+
+    // A shared point keeps both kinds of sources: whether it is a boundary point depends on
+    // the faces of every block that holds it.
+    if (const reconstructedMesh* merged = reconstructedMesh::of(mesh))
+    {
+        w.sharedPoints = merged->sharedPoints();
+    }
+    w.sharedOffsets.assign(w.sharedPoints.size() + 1, 0);
+    for (std::size_t s = 0; s < w.sharedPoints.size(); ++s)
+    {
+        const label pointi = w.sharedPoints[s];
+        w.sharedOffsets[s + 1] =
+            w.sharedOffsets[s] + nBoundaryFaces[pointi] + label(pointCells[pointi].size());
+    }
+    w.sharedSources.resize(w.sharedOffsets.back());
+    w.sharedWeights.resize(w.sharedOffsets.back());
+    labelList nextShared(w.sharedOffsets.begin(), w.sharedOffsets.end() - 1);
+    labelList sharedIndex(nPoints, -1);
+    for (std::size_t s = 0; s < w.sharedPoints.size(); ++s) sharedIndex[w.sharedPoints[s]] = label(s);
+    forEachBoundaryFacePoint
+    (
+        [&](label pointi, label facei)
+        {
+            const label s = sharedIndex[pointi];
+            if (s < 0) return;
+            const label k = nextShared[s]++;
+            w.sharedSources[k] = nCells + facei - nInternalFaces;
+            w.sharedWeights[k] =
+                inverseDistance(points[pointi], faceCentres[facei - nInternalFaces]);
+        }
+    );
+    for (std::size_t s = 0; s < w.sharedPoints.size(); ++s)
+    {
+        const label pointi = w.sharedPoints[s];
+        for (const label celli : pointCells[pointi])
+        {
+            const label k = nextShared[s]++;
+            w.sharedSources[k] = celli;
+            w.sharedWeights[k] = inverseDistance(points[pointi], cellCentres[celli]);
         }
     }
 
@@ -129,7 +168,22 @@ volPointInterpolation::volPointInterpolation(const fvMesh& mesh, const pointMesh
 :
     mesh_(mesh),
     pMesh_(pMesh),
-    weights_(mesh.geometryDerived<weights>("volPointInterpolation", [&] { return calcWeights(mesh); }))
+    weights_
+    (
+        mesh.geometryDerived<weights>("volPointInterpolation", [&] { return calcWeights(mesh); })
+    )
 {}
+
+
+void volPointInterpolation::sharedPointValue(label nComponents, const scalar* sums, scalar* value)
+{
+    const bool boundary = sums[0] > 0;
+    const scalar weight = sums[boundary ? 1 : 2];
+    const scalar* valueSums = sums + 3 + (boundary ? 0 : nComponents);
+    for (label c = 0; c < nComponents; ++c)
+    {
+        value[c] = weight != 0 ? valueSums[c]/weight : 0;
+    }
+}
 
 } // namespace Vesk

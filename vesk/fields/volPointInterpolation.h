@@ -6,6 +6,11 @@
 // inverse-distance-weighted mean of the boundary face values of those patches around it (weights
 // 1/|point − face centre|). Empty patches do not count. The weights depend on the mesh alone: they
 // are computed once for the mesh's files and shared by every interpolator on a mesh of them.
+//
+// On the merged mesh of a block of a decomposed case, processor patches are no boundary: their
+// points (shared with other blocks) get the weighted means of this block's cells and faces only,
+// and their partial sums, which summed over every block that shares the point give the whole
+// case's value.
 
 #include "GeometricField.h"
 
@@ -20,12 +25,32 @@ public:
     template<class Type>
     std::unique_ptr<pointFieldOf<Type>> interpolate(const volField<Type>& vf) const;
 
-    //- Per point: (cell or boundary-face) sources and normalised weights, CSR layout.
+    //- The mesh's points shared with other blocks (reconstructedMesh::sharedPoints), ascending.
+    const labelList& sharedPoints() const { return weights_->sharedPoints; }
+
+    //- The entries of one shared point's partial sums for a value of nComponents.
+    static label sumWidth(label nComponents) { return 3 + 2*nComponents; }
+    //- Per shared point, sumWidth entries: this block's count of boundary faces at the point,
+    //  the sums of its boundary-face and cell weights, then the weighted sums of boundary-face
+    //  and of cell values, component by component.
+    template<class Type>
+    List<scalar> sharedPointSums(const volField<Type>& vf) const;
+    //- The value at a shared point from its sums over every block that holds it.
+    static void sharedPointValue(label nComponents, const scalar* sums, scalar* value);
+
     struct weights
     {
+        //- Per point: (cell or boundary-face) sources and normalised weights, CSR layout.
         labelList offsets;
         labelList sources;          // cell label, or nCells + boundary face index
         List<scalar> weights;
+
+        //- The sources of the shared points, by shared point, CSR layout, weights not
+        //  normalised.
+        labelList sharedPoints;
+        labelList sharedOffsets;
+        labelList sharedSources;
+        List<scalar> sharedWeights;
     };
 
 private:

@@ -20,7 +20,7 @@ Field<Type> boundaryFaceValues(const volField<Type>& vf)
     {
         const fvPatchField<Type>& pf = vf.boundaryField()[patchi];
         const polyPatch& patch = pf.patch().patch();
-        if (patch.type() == emptyPolyPatch::typeName)
+        if (patch.type() == emptyPolyPatch::typeName || patch.type() == processorPolyPatch::typeName)
         {
             continue;
         }
@@ -76,6 +76,37 @@ std::unique_ptr<pointFieldOf<Type>> volPointInterpolation::interpolate
         std::move(values),
         "calculated"
     );
+}
+
+
+template<class Type>
+List<scalar> volPointInterpolation::sharedPointSums(const volField<Type>& vf) const
+{
+    constexpr label nComp = pTraits<Type>::nComponents;
+    const label nCells = mesh_.nCells();
+    const Field<Type> boundaryValues = interpolationDetail::boundaryFaceValues(vf);
+
+    const label width = sumWidth(nComp);
+    List<scalar> sums(weights_->sharedPoints.size()*width, 0);
+    for (std::size_t s = 0; s < weights_->sharedPoints.size(); ++s)
+    {
+        scalar* record = sums.data() + s*width;
+        for (label k = weights_->sharedOffsets[s]; k < weights_->sharedOffsets[s + 1]; ++k)
+        {
+            const label source = weights_->sharedSources[k];
+            const scalar w = weights_->sharedWeights[k];
+            const bool boundary = source >= nCells;
+            const Type& v = boundary ? boundaryValues[source - nCells] : vf[source];
+            record[0] += boundary;
+            record[boundary ? 1 : 2] += w;
+            scalar* valueSums = record + 3 + (boundary ? 0 : nComp);
+            for (label c = 0; c < nComp; ++c)
+            {
+                valueSums[c] += w*pTraits<Type>::component(v, c);
+            }
+        }
+    }
+    return sums;
 }
 
 

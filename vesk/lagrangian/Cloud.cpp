@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Time.h"
+#include "reconstructedMesh.h"
 
 namespace Vesk
 {
@@ -60,6 +61,30 @@ Cloud<ParticleType>::Cloud(const polyMesh& mesh, const word& cloudName, bool che
 :
     name_(cloudName)
 {
+    // A merged decomposed mesh's particles come part by part, with their cells renumbered; a
+    // part without the cloud holds none of its particles.
+    if (const reconstructedMesh* merged = reconstructedMesh::of(mesh))
+    {
+        bool found = false;
+        for (const reconstructedMesh::part& p : merged->parts())
+        {
+            const fileName positions =
+                p.mesh->time().timePath()/"lagrangian"/cloudName/"positions";
+            if (!isFile(positions)) continue;
+            found = true;
+            for (const ParticleType& parcel : Cloud(*p.mesh, cloudName, checkClass))
+            {
+                const label cell = parcel.cell();
+                this->emplace_back
+                (
+                    parcel.position(),
+                    cell >= 0 && cell < label(p.cellMap.size()) ? p.cellMap[cell] : -1
+                );
+            }
+        }
+        if (found) return;
+    }
+
     const objectRegistry& db = mesh;
     const IOobject positions
     (

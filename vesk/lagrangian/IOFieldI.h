@@ -16,8 +16,31 @@ IOField<Type>::IOField(const IOobject& io)
 :
     regIOobject(io)
 {
-    Istream is = io.readStream(typeName());
-    Field<Type>::operator=(readList<Type>(is));
+    // Particles of a merged decomposed mesh come part by part; a part without the file holds none.
+    const List<const objectRegistry*> parts = io.db().partRegistries();
+    if (parts.empty())
+    {
+        Istream is = io.readStream(typeName());
+        Field<Type>::operator=(readList<Type>(is));
+        return;
+    }
+    bool found = false;
+    for (const objectRegistry* part : parts)
+    {
+        const IOobject partIo
+        (
+            io.name(), io.instance(), io.local(), *part, IOobject::MUST_READ, IOobject::NO_WRITE, false
+        );
+        if (partIo.filePath().empty()) continue;
+        found = true;
+        Istream is = partIo.readStream(typeName());
+        const List<Type> values = readList<Type>(is);
+        this->insert(this->end(), values.begin(), values.end());
+    }
+    if (!found)
+    {
+        io.readStream(typeName());
+    }
 }
 
 } // namespace Vesk

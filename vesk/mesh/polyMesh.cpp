@@ -567,6 +567,19 @@ void polyMesh::readZones()
 }
 
 
+void polyMesh::setZones
+(
+    cellZoneMesh&& cellZones,
+    faceZoneMesh&& faceZones,
+    pointZoneMesh&& pointZones
+)
+{
+    cellZones_ = std::move(cellZones);
+    faceZones_ = std::move(faceZones);
+    pointZones_ = std::move(pointZones);
+}
+
+
 // * * * * * * * * * * * * * * * * Addressing * * * * * * * * * * * * * * * //
 
 const cellList& polyMesh::cells() const

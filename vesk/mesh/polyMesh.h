@@ -61,6 +61,8 @@ public:
     const cellZoneMesh& cellZones() const { return cellZones_; }
     const faceZoneMesh& faceZones() const { return faceZones_; }
     const pointZoneMesh& pointZones() const { return pointZones_; }
+    //- Gives a mesh built from components its zones.
+    void setZones(cellZoneMesh&& cellZones, faceZoneMesh&& faceZones, pointZoneMesh&& pointZones);
 
     //- The instances the points and the faces were read from.
     const word& pointsInstance() const { return pointsInstance_; }

@@ -29,6 +29,7 @@ const word wallPolyPatch::typeName("wall");
 const word emptyPolyPatch::typeName("empty");
 const word symmetryPlanePolyPatch::typeName("symmetryPlane");
 const word wedgePolyPatch::typeName("wedge");
+const word processorPolyPatch::typeName("processor");
 
 
 polyPatch::polyPatch
@@ -91,6 +92,10 @@ std::unique_ptr<polyPatch> polyPatch::New
     if (type == wedgePolyPatch::typeName)
     {
         return std::make_unique<wedgePolyPatch>(name, size, start, index, bm);
+    }
+    if (type == processorPolyPatch::typeName)
+    {
+        return std::make_unique<processorPolyPatch>(name, size, start, index, bm);
     }
     return std::make_unique<polyPatch>(name, size, start, index, bm);
 }

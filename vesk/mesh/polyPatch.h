@@ -26,7 +26,7 @@ public:
     label index() const { return index_; }
     const polyBoundaryMesh& boundaryMesh() const { return boundaryMesh_; }
 
-    //- "patch", "wall", "empty", "symmetryPlane" or "wedge".
+    //- "patch", "wall", "empty", "symmetryPlane", "wedge" or "processor".
     virtual const word& type() const;
 
     //- The owner cell of each face, in patch face order.
@@ -64,6 +64,8 @@ VESK_DECLARE_PATCH_TYPE(wallPolyPatch)
 VESK_DECLARE_PATCH_TYPE(emptyPolyPatch)
 VESK_DECLARE_PATCH_TYPE(symmetryPlanePolyPatch)
 VESK_DECLARE_PATCH_TYPE(wedgePolyPatch)
+//- An interface to the part of the mesh that another processor holds.
+VESK_DECLARE_PATCH_TYPE(processorPolyPatch)
 
 #undef VESK_DECLARE_PATCH_TYPE
 

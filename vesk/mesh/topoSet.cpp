@@ -1,5 +1,7 @@
 #include "topoSet.h"
 
+#include <algorithm>
+
 #include "Time.h"
 #include "polyMesh.h"
 
@@ -22,6 +24,14 @@ IOobject setObject
     return IOobject(name, instance, setsDir, mesh, r, w);
 }
 
+//- One processor's part of a set of a merged mesh.
+class partSet final : public topoSet
+{
+public:
+    using topoSet::topoSet;
+    const word& type() const override { return name(); }
+};
+
 } // namespace
 
 
@@ -29,14 +39,29 @@ topoSet::topoSet
 (
     const polyMesh& mesh,
     const word& name,
-    label maxLabel,
+    const elements& kind,
     IOobject::readOption r,
     IOobject::writeOption w
 )
 :
     regIOobject(setObject(mesh, name, r, w))
 {
+    if (const reconstructedMesh* merged = reconstructedMesh::of(mesh))
+    {
+        labelList members;
+        for (const reconstructedMesh::part& p : merged->parts())
+        {
+            const labelList& map = p.*kind.map;
+            for (const label l : partSet(*p.mesh, name, kind, r, w)) members.push_back(map[l]);
+        }
+        std::sort(members.begin(), members.end());
+        members.erase(std::unique(members.begin(), members.end()), members.end());
+        labelHashSet::operator=(labelHashSet(members));
+        return;
+    }
+
     if (r == NO_READ || (r == READ_IF_PRESENT && !isFile(objectPath()))) return;
+    const label maxLabel = (mesh.*kind.count)();
 
     Istream is = readStream(word(), textBytesFor(std::size_t(maxLabel)));
     const labelList labels = readList<label>(is);
@@ -62,17 +87,17 @@ const word pointSet::typeName("pointSet");
 
 cellSet::cellSet(const polyMesh& mesh, const word& name, IOobject::readOption r, IOobject::writeOption w)
 :
-    topoSet(mesh, name, mesh.nCells(), r, w)
+    topoSet(mesh, name, {&polyMesh::nCells, &reconstructedMesh::part::cellMap}, r, w)
 {}
 
 faceSet::faceSet(const polyMesh& mesh, const word& name, IOobject::readOption r, IOobject::writeOption w)
 :
-    topoSet(mesh, name, mesh.nFaces(), r, w)
+    topoSet(mesh, name, {&polyMesh::nFaces, &reconstructedMesh::part::faceMap}, r, w)
 {}
 
 pointSet::pointSet(const polyMesh& mesh, const word& name, IOobject::readOption r, IOobject::writeOption w)
 :
-    topoSet(mesh, name, mesh.nPoints(), r, w)
+    topoSet(mesh, name, {&polyMesh::nPoints, &reconstructedMesh::part::pointMap}, r, w)
 {}
 
 } // namespace Vesk

@@ -4,6 +4,7 @@
 
 #include "IOobject.h"
 #include "labelHashSet.h"
+#include "reconstructedMesh.h"
 
 namespace Vesk
 {
@@ -13,13 +14,23 @@ class polyMesh;
 class topoSet : public regIOobject, public labelHashSet
 {
 public:
+    //- What a set holds: the mesh's number of them, and where a processor's ones went in a
+    //  merged decomposed mesh.
+    struct elements
+    {
+        label (polyMesh::*count)() const;
+        labelList reconstructedMesh::part::*map;
+    };
+
     //- Reads the set from the newest instance at or before the current time that holds it;
-    //  MUST_READ makes a missing set an error. Labels outside the mesh's range are errors.
+    //  MUST_READ makes a missing set an error. Labels outside the mesh's range are errors. On
+    //  a merged decomposed mesh, every processor's set is read and their members merged,
+    //  ascending (the order in which the whole case's sets are written).
     topoSet
     (
         const polyMesh& mesh,
         const word& name,
-        label maxLabel,
+        const elements& kind,
         IOobject::readOption r,
         IOobject::writeOption w
     );

@@ -58,6 +58,7 @@ struct Switches
     int extrapolateWalls = 0;
     int includeSets = 0;
     int includeZones = 0;
+    int caseType = 0;
 };
 
 //- A reader on one case.
@@ -73,6 +74,7 @@ public:
         reader_->SetExtrapolateWalls(switches.extrapolateWalls);
         reader_->SetIncludeSets(switches.includeSets);
         reader_->SetIncludeZones(switches.includeZones);
+        reader_->SetCaseType(switches.caseType);
         reader_->UpdateInformation();
     }
 
