@@ -123,16 +123,7 @@ public:
         {
             decomposed_ = (std::filesystem::temp_directory_path() / "veskBench-decomposed").string();
             std::filesystem::remove_all(decomposed_);
-            const Mesh mesh = caseWriter::hexBox(n, n, n);
-            std::vector<int> processor(mesh.nCells);
-            for (int c = 0; c < mesh.nCells; ++c)
-            {
-                processor[c] = int(std::int64_t(c)*4/mesh.nCells);
-            }
-            CaseWriter(decomposed_).writeControlDict();
-            caseWriter::DecomposedCaseWriter parts(decomposed_, mesh, processor, 4, {Format::binary});
-            parts.writeMesh();
-            writeFields(parts);
+            writeDecomposedCase(decomposed_);
         }
         return decomposed_;
     }
@@ -188,6 +179,22 @@ Mesh boxMesh(Shape shape)
 const std::string& caseDir(Shape shape, Format format)
 {
     return cases.dir(shape, format);
+}
+
+
+void writeDecomposedCase(const std::string& dir)
+{
+    const Mesh mesh = caseWriter::hexBox(n, n, n);
+    std::vector<int> processor(mesh.nCells);
+    for (int c = 0; c < mesh.nCells; ++c)
+    {
+        processor[c] = int(std::int64_t(c)*4/mesh.nCells);
+    }
+    CaseWriter(dir).writeControlDict();
+    caseWriter::DecomposedCaseWriter parts(dir, mesh, processor, 4, {Format::binary});
+    parts.writeMesh();
+    writeFields(parts);
+    std::ofstream(dir + "/case.vesk");
 }
 
 

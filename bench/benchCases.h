@@ -32,6 +32,8 @@ const std::string& caseDir(Shape shape, Format format);
 //- The hex box with its fields, decomposed into 4 processor directories of n/4 layers of cells
 //  each along z, binary; written on first use like the others.
 const std::string& decomposedCaseDir();
+//- Writes that case into dir.
+void writeDecomposedCase(const std::string& dir);
 
 //- The case's mesh file of that name.
 std::string meshFile(Shape shape, Format format, const std::string& name);

@@ -4,6 +4,7 @@
 #include "vtkPV3Vesk.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <limits>
 #include <numeric>
@@ -819,87 +820,6 @@ void Vesk::vtkPV3Vesk::setPiece(int piece, int nPieces)
 
 // * * * * * * * * * * * * * * * Patch name labels * * * * * * * * * * * * * //
 
-namespace
-{
-
-//- Root of a face in a union-find forest, halving the path on the way.
-Vesk::label findRoot(Vesk::labelList& parent, Vesk::label facei)
-{
-    while (parent[facei] != facei)
-    {
-        parent[facei] = parent[parent[facei]];
-        facei = parent[facei];
-    }
-    return facei;
-}
-
-} // namespace
-
-
-Vesk::labelList Vesk::vtkPV3Vesk::patchZones(const primitivePatch& patch, label& nZones)
-{
-    const faceList& localFaces = patch.localFaces();
-    const vectorField& normals = patch.faceNormals();
-    const label nFaces = patch.size();
-
-    // Every edge use, keyed by its two local points; equal keys are the faces sharing the edge.
-    struct edgeUse { std::uint64_t key; label facei; };
-    List<edgeUse> uses;
-    uses.reserve(localFaces.labels().size());
-    for (label facei = 0; facei < nFaces; ++facei)
-    {
-        const face f = localFaces[facei];
-        for (std::size_t i = 0; i < f.size(); ++i)
-        {
-            const std::uint64_t a = std::uint32_t(f[i]);
-            const std::uint64_t b = std::uint32_t(f[(i + 1) % f.size()]);
-            uses.push_back({std::min(a, b) << 32 | std::max(a, b), facei});
-        }
-    }
-    std::sort
-    (
-        uses.begin(), uses.end(),
-        [](const edgeUse& x, const edgeUse& y) { return x.key < y.key; }
-    );
-
-    // Faces are joined across every edge that is no border: used by exactly two faces that
-    // meet nearly flat or nearly folded back (|a.b| >= 0.5).
-    labelList parent(nFaces);
-    std::iota(parent.begin(), parent.end(), 0);
-    for (std::size_t i = 0; i < uses.size();)
-    {
-        std::size_t j = i + 1;
-        while (j < uses.size() && uses[j].key == uses[i].key)
-        {
-            ++j;
-        }
-        if (j - i == 2)
-        {
-            const label fa = uses[i].facei;
-            const label fb = uses[i + 1].facei;
-            if (std::abs(normals[fa] & normals[fb]) >= 0.5)
-            {
-                const label ra = findRoot(parent, fa);
-                const label rb = findRoot(parent, fb);
-                parent[std::max(ra, rb)] = std::min(ra, rb);
-            }
-        }
-        i = j;
-    }
-
-    // Roots are the lowest faces of their zones, so numbering at the roots in face order
-    // numbers the zones by their lowest face.
-    labelList zone(nFaces, -1);
-    nZones = 0;
-    for (label facei = 0; facei < nFaces; ++facei)
-    {
-        const label root = findRoot(parent, facei);
-        zone[facei] = (root == facei) ? nZones++ : zone[root];
-    }
-    return zone;
-}
-
-
 void Vesk::vtkPV3Vesk::removePatchNames(vtkRenderer* renderer)
 {
     if (debug)
@@ -1010,7 +930,15 @@ void Vesk::vtkPV3Vesk::addRegionPatchNames(vtkRenderer* renderer)
             continue;
         }
 
-        const labelList zone = patchZones(pp, nZones[patchi]);
+        // Labels go on the parts of a patch between its border edges: edges where two faces
+        // meet at more than 60 degrees short of flat or folded back (|a.b| < 0.5).
+        const vectorField& normals = pp.faceNormals();
+        const labelList zone = patchZones
+        (
+            pp,
+            [&normals](label a, label b) { return std::abs(normals[a] & normals[b]) >= 0.5; },
+            nZones[patchi]
+        );
 
         const std::size_t firstZone = zoneCentre.size();
         zoneCentre.resize(firstZone + nZones[patchi], point(0, 0, 0));

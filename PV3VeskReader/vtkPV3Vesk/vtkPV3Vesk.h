@@ -281,11 +281,6 @@ private:
     //  pass, also after its conversion failed, so that none waits for it in vain.
     void completeInterfaces(vtkMultiBlockDataSet* output, bool failed);
 
-    // Patch-name labels (vtkPV3Vesk.cxx)
-    //- Zone of each face: faces joined across edges that are no border edges share one; zones
-    //  are numbered by their lowest face.
-    static labelList patchZones(const primitivePatch& patch, label& nZones);
-
     // Field conversion (vtkPV3VeskUpdate.cxx)
     void updateVolFields(vtkMultiBlockDataSet* output);
     void updatePointFields(vtkMultiBlockDataSet* output);

@@ -5,14 +5,15 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <vector>
+#include <iterator>
 #include <type_traits>
+#include <vector>
 
+#include "vtkPV3VeskCellShapes.h"
 #include "vtkPV3VeskPoints.h"
 #include "vtkPV3VeskReader.h"
 
 #include "vtkCellArray.h"
-#include "vtkCellType.h"
 #include "vtkIdTypeArray.h"
 #include "vtkTypeInt32Array.h"
 #include "vtkUnsignedCharArray.h"
@@ -21,13 +22,35 @@
 namespace
 {
 
-//- How a primitive shape becomes a VTK cell: the shape's points in VTK's order.
-struct vtkShape
+using namespace Vesk;
+
+//- The table's cell models, looked up once per mesh: the VTK cell of a cell's shape.
+class shapeLookup
 {
-    const Vesk::cellModel* model;
-    unsigned char vtkType;
-    int nIds;
-    int order[8];
+public:
+    shapeLookup()
+    {
+        for (std::size_t i = 0; i < std::size(vtkCellShapes); ++i)
+        {
+            models_[i] = cellModeller::lookup(vtkCellShapes[i].model);
+        }
+    }
+
+    //- Null for a shape that no VTK cell has.
+    const vtkCellShape* find(const cellShape& shape) const
+    {
+        for (std::size_t i = 0; i < std::size(vtkCellShapes); ++i)
+        {
+            if (shape.modelPtr() == models_[i])
+            {
+                return &vtkCellShapes[i];
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    const cellModel* models_[std::size(vtkCellShapes)];
 };
 
 //- The number of pyramids and tetrahedra the fan of an n-point face gives.
@@ -42,15 +65,15 @@ struct fanSize
 //- The points of a cell's faces, each once, ascending.
 void cellPointLabels
 (
-    const Vesk::cell& cellFaces,
-    const Vesk::faceList& faces,
-    std::vector<Vesk::label>& pointLabels
+    const labelList& cellFaces,
+    const faceList& faces,
+    std::vector<label>& pointLabels
 )
 {
     pointLabels.clear();
-    for (const Vesk::label facei : cellFaces)
+    for (const label facei : cellFaces)
     {
-        for (const Vesk::label pointi : faces[facei])
+        for (const label pointi : faces[facei])
         {
             pointLabels.push_back(pointi);
         }
@@ -59,79 +82,39 @@ void cellPointLabels
     pointLabels.erase(std::unique(pointLabels.begin(), pointLabels.end()), pointLabels.end());
 }
 
-//- The VTK cells of a mesh, which depend on its topology alone: kept for the mesh's files and
-//  handed to every grid of them.
-struct volumeCells
+//- What a mesh becomes: VTK cells, their point ids, the face streams of kept polyhedra and the
+//  added points, counted before anything is filled.
+struct volumeSizes
 {
-    vtkSmartPointer<vtkUnsignedCharArray> types;
-    vtkSmartPointer<vtkCellArray> cells;
-    //- Per VTK cell where its face stream starts, -1 for cells of a primitive shape; the streams
-    //  hold the number of faces, then per face its point count and points. Null without kept
-    //  polyhedra.
-    vtkSmartPointer<vtkIdTypeArray> faceLocations;
-    vtkSmartPointer<vtkIdTypeArray> faceStreams;
-    Vesk::labelList superCells;
-    //- The polyhedral cells, whose centres are the added points (none for kept polyhedra).
-    Vesk::labelList addPointCellLabels;
-};
-
-volumeCells makeVolumeCells(const Vesk::fvMesh& mesh, bool keepPolyhedra)
-{
-    using namespace Vesk;
-
-    // Hexahedra first: they are the common case.
-    const vtkShape shapes[] =
-    {
-        {cellModeller::lookup("hex"), VTK_HEXAHEDRON, 8, {0, 1, 2, 3, 4, 5, 6, 7}},
-        {cellModeller::lookup("tet"), VTK_TETRA, 4, {0, 1, 2, 3}},
-        {cellModeller::lookup("pyr"), VTK_PYRAMID, 5, {0, 1, 2, 3, 4}},
-        {cellModeller::lookup("prism"), VTK_WEDGE, 6, {0, 1, 2, 3, 4, 5}},
-        // A wedge is a hexahedron with points 2 and 3 coincident.
-        {cellModeller::lookup("wedge"), VTK_HEXAHEDRON, 8, {0, 1, 2, 2, 3, 4, 5, 6}},
-        // A tetWedge is a VTK wedge with its last two points coincident.
-        {cellModeller::lookup("tetWedge"), VTK_WEDGE, 6, {0, 2, 1, 3, 4, 4}}
-    };
-    auto vtkShapeOf = [&shapes](const cellShape& shape) -> const vtkShape*
-    {
-        for (const vtkShape& s : shapes)
-        {
-            if (shape.modelPtr() == s.model)
-            {
-                return &s;
-            }
-        }
-        return nullptr;
-    };
-
-    const cellShapeList& cellShapes = mesh.cellShapes();
-    const faceList& faces = mesh.faces();
-    const label nCells = mesh.nCells();
-    const label nPoints = mesh.nPoints();
-    std::vector<label> pointLabels;
-
-    // Size everything once: VTK cells, their point ids, the face streams of kept polyhedra
-    // and the added points.
     std::size_t nVtkCells = 0;
     std::size_t nIds = 0;
     std::size_t nFaceIds = 0;
     label nAddPoints = 0;
-    for (label celli = 0; celli < nCells; ++celli)
+};
+
+volumeSizes countVolume(const fvMesh& mesh, const shapeLookup& shapes, bool keepPolyhedra)
+{
+    const cellShapeList& cellShapes = mesh.cellShapes();
+    const faceList& faces = mesh.faces();
+    std::vector<label> pointLabels;
+    volumeSizes sizes;
+    for (label celli = 0; celli < mesh.nCells(); ++celli)
     {
-        if (const vtkShape* s = vtkShapeOf(cellShapes[celli]))
+        if (const vtkCellShape* s = shapes.find(cellShapes[celli]))
         {
-            ++nVtkCells;
-            nIds += s->nIds;
+            ++sizes.nVtkCells;
+            sizes.nIds += s->nIds;
         }
         else if (keepPolyhedra)
         {
-            const auto& cellFaces = mesh.cells()[celli];
+            const labelList& cellFaces = mesh.cells()[celli];
             cellPointLabels(cellFaces, faces, pointLabels);
-            ++nVtkCells;
-            nIds += pointLabels.size();
-            nFaceIds += 1 + cellFaces.size();
+            ++sizes.nVtkCells;
+            sizes.nIds += pointLabels.size();
+            sizes.nFaceIds += 1 + cellFaces.size();
             for (const label facei : cellFaces)
             {
-                nFaceIds += faces[facei].size();
+                sizes.nFaceIds += faces[facei].size();
             }
         }
         else
@@ -139,153 +122,260 @@ volumeCells makeVolumeCells(const Vesk::fvMesh& mesh, bool keepPolyhedra)
             for (const label facei : mesh.cells()[celli])
             {
                 const fanSize fan(faces[facei].size());
-                nVtkCells += fan.nPyramids + fan.nTets;
-                nIds += 5*fan.nPyramids + 4*fan.nTets;
+                sizes.nVtkCells += fan.nPyramids + fan.nTets;
+                sizes.nIds += 5*fan.nPyramids + 4*fan.nTets;
             }
-            ++nAddPoints;
+            ++sizes.nAddPoints;
         }
     }
+    return sizes;
+}
 
-    volumeCells v;
-    v.superCells.setSize(nVtkCells);
-    v.addPointCellLabels.setSize(nAddPoints);
-    v.types = vtkSmartPointer<vtkUnsignedCharArray>::New();
-    v.types->SetNumberOfValues(nVtkCells);
-    v.cells = vtkSmartPointer<vtkCellArray>::New();
-    if (nFaceIds)
+//- Writes cells one after another into arrays sized for all of them: their types, the offsets of
+//  their point ids, the ids (of type id) and the mesh cell each comes from.
+template<class id>
+class cellWriter
+{
+public:
+    cellWriter(unsigned char* types, id* offsets, id* ids, labelList& superCells)
+    : type_(types), offset_(offsets), ids_(ids), superCells_(superCells.data()) {}
+
+    void beginCell(unsigned char vtkType, label celli)
     {
-        v.faceLocations = vtkSmartPointer<vtkIdTypeArray>::New();
-        v.faceLocations->SetNumberOfValues(nVtkCells);
-        v.faceLocations->FillValue(-1);
-        v.faceStreams = vtkSmartPointer<vtkIdTypeArray>::New();
-        v.faceStreams->SetNumberOfValues(nFaceIds);
+        *type_++ = vtkType;
+        *offset_++ = nextId_;
+        superCells_[nCells_++] = celli;
     }
+    //- The cells begun so far.
+    std::size_t nCells() const { return nCells_; }
+    void addId(vtkIdType pointi) { ids_[nextId_++] = id(pointi); }
+    void addIds(std::initializer_list<vtkIdType> pointIds)
+    {
+        for (const vtkIdType pointi : pointIds) addId(pointi);
+    }
+    //- The offset past the last cell.
+    void finish() { *offset_ = nextId_; }
 
+private:
+    unsigned char* type_;
+    id* offset_;
+    id* ids_;
+    label* superCells_;
+    std::size_t nCells_ = 0;
+    id nextId_ = 0;
+};
+
+//- The fan of a face of the cell towards the apex at its centre. The fan from point 0 cuts the
+//  face into quads of consecutive points and, for an odd point count, one last triangle. A face
+//  points out of its owner, so on faces the cell owns each base is walked backwards from point 0
+//  to turn it towards the apex.
+template<class id>
+void addFan(cellWriter<id>& cells, const face& f, bool owned, label celli, vtkIdType apex)
+{
+    const std::size_t n = f.size();
+    const fanSize fan(n);
+    for (std::size_t q = 1; q <= fan.nPyramids; ++q)
+    {
+        const std::size_t second = owned ? 2*q + 1 : 2*q - 1;
+        const std::size_t fourth = owned ? 2*q - 1 : 2*q + 1;
+        cells.beginCell(VTK_PYRAMID, celli);
+        cells.addIds({f[0], f[second], f[2*q], f[fourth], apex});
+    }
+    if (fan.nTets)
+    {
+        const std::size_t second = owned ? n - 1 : n - 2;
+        const std::size_t third = owned ? n - 2 : n - 1;
+        cells.beginCell(VTK_TETRA, celli);
+        cells.addIds({f[0], f[second], f[third], apex});
+    }
+}
+
+//- The face stream of a cell kept whole: its face count, then per face its point count and
+//  points. A face points out of its owner; VTK wants every face of a polyhedron pointing out of
+//  it, so the faces of its neighbour go backwards. Returns the end of the stream.
+vtkIdType* addFaceStream(vtkIdType* stream, const fvMesh& mesh, label celli)
+{
+    const labelList& cellFaces = mesh.cells()[celli];
+    const faceList& faces = mesh.faces();
     const labelList& owner = mesh.faceOwner();
-
-    // Fills the cells with their point ids stored as the values of the given arrays.
-    const auto fillCells = [&](auto offsets, auto connectivity)
+    *stream++ = vtkIdType(cellFaces.size());
+    for (const label facei : cellFaces)
     {
-        using id = std::remove_pointer_t<decltype(connectivity->GetPointer(0))>;
-        offsets->SetNumberOfValues(nVtkCells + 1);
-        connectivity->SetNumberOfValues(nIds);
-
-        unsigned char* type = v.types->GetPointer(0);
-        id* offset = offsets->GetPointer(0);
-        id* ids = connectivity->GetPointer(0);
-        id nextId = 0;
-        std::size_t vtkCelli = 0;
-
-        auto beginCell = [&](unsigned char vtkType, label celli)
+        const face f = faces[facei];
+        const std::size_t n = f.size();
+        const bool owned = owner[facei] == celli;
+        *stream++ = vtkIdType(n);
+        for (std::size_t i = 0; i < n; ++i)
         {
-            *type++ = vtkType;
-            *offset++ = nextId;
-            v.superCells[vtkCelli++] = celli;
-        };
-        auto addIds = [&](std::initializer_list<vtkIdType> cellIds)
-        {
-            for (const vtkIdType pointi : cellIds)
-            {
-                ids[nextId++] = id(pointi);
-            }
-        };
-
-        vtkIdType nextFaceId = 0;
-        label addPointi = 0;
-        for (label celli = 0; celli < nCells; ++celli)
-        {
-            const cellShape& shape = cellShapes[celli];
-
-            if (const vtkShape* s = vtkShapeOf(shape))
-            {
-                beginCell(s->vtkType, celli);
-                for (int i = 0; i < s->nIds; ++i)
-                {
-                    ids[nextId++] = id(shape[s->order[i]]);
-                }
-                continue;
-            }
-
-            // A face points out of its owner; VTK wants every face of a polyhedron pointing out
-            // of it, so the faces of its neighbour go backwards.
-            if (keepPolyhedra)
-            {
-                const auto& cellFaces = mesh.cells()[celli];
-                v.faceLocations->SetValue(vtkIdType(vtkCelli), nextFaceId);
-                beginCell(VTK_POLYHEDRON, celli);
-                cellPointLabels(cellFaces, faces, pointLabels);
-                for (const label pointi : pointLabels)
-                {
-                    ids[nextId++] = id(pointi);
-                }
-
-                vtkIdType* stream = v.faceStreams->GetPointer(nextFaceId);
-                *stream++ = vtkIdType(cellFaces.size());
-                for (const label facei : cellFaces)
-                {
-                    const face f = faces[facei];
-                    const std::size_t n = f.size();
-                    const bool owned = owner[facei] == celli;
-                    *stream++ = vtkIdType(n);
-                    for (std::size_t i = 0; i < n; ++i)
-                    {
-                        *stream++ = f[owned ? i : (n - i)%n];
-                    }
-                }
-                nextFaceId = stream - v.faceStreams->GetPointer(0);
-                continue;
-            }
-
-            const vtkIdType apex = vtkIdType(nPoints) + addPointi;
-            v.addPointCellLabels[addPointi] = celli;
-
-            // The fan from point 0 cuts each face into quads of consecutive points and, for an
-            // odd point count, one last triangle. A face points out of its owner, so on faces the
-            // cell owns each base is walked backwards from point 0 to turn it towards the apex.
-            for (const label facei : mesh.cells()[celli])
-            {
-                const face f = faces[facei];
-                const std::size_t n = f.size();
-                const fanSize fan(n);
-                const bool owned = owner[facei] == celli;
-
-                for (std::size_t q = 1; q <= fan.nPyramids; ++q)
-                {
-                    const std::size_t second = owned ? 2*q + 1 : 2*q - 1;
-                    const std::size_t fourth = owned ? 2*q - 1 : 2*q + 1;
-                    beginCell(VTK_PYRAMID, celli);
-                    addIds({f[0], f[second], f[2*q], f[fourth], apex});
-                }
-                if (fan.nTets)
-                {
-                    const std::size_t second = owned ? n - 1 : n - 2;
-                    const std::size_t third = owned ? n - 2 : n - 1;
-                    beginCell(VTK_TETRA, celli);
-                    addIds({f[0], f[second], f[third], apex});
-                }
-            }
-
-            ++addPointi;
+            *stream++ = f[owned ? i : (n - i)%n];
         }
-        *offset = nextId;
-        v.cells->SetData(offsets.Get(), connectivity.Get());
-    };
+    }
+    return stream;
+}
+
+//- The face streams of kept polyhedra: per VTK cell where its stream starts, -1 for cells of a
+//  primitive shape, and the streams.
+struct polyhedronFaces
+{
+    vtkSmartPointer<vtkIdTypeArray> locations;
+    vtkSmartPointer<vtkIdTypeArray> streams;
+};
+
+//- Fills the cells, with their point ids stored as the values of arrays of type IdArray, and the
+//  added points at the centres of their cells.
+template<class IdArray>
+void fillCells
+(
+    const fvMesh& mesh,
+    const shapeLookup& shapes,
+    bool keepPolyhedra,
+    const volumeSizes& sizes,
+    vtkPoints* points,
+    vtkUnsignedCharArray* types,
+    vtkCellArray* cells,
+    const polyhedronFaces& polyhedra,
+    labelList& superCells,
+    labelList* addPointCellLabels
+)
+{
+    using id = typename IdArray::ValueType;
+    auto offsets = vtkSmartPointer<IdArray>::New();
+    auto connectivity = vtkSmartPointer<IdArray>::New();
+    offsets->SetNumberOfValues(sizes.nVtkCells + 1);
+    connectivity->SetNumberOfValues(sizes.nIds);
+    cellWriter<id> writer
+    (
+        types->GetPointer(0), offsets->GetPointer(0), connectivity->GetPointer(0), superCells
+    );
+
+    const cellShapeList& cellShapes = mesh.cellShapes();
+    const faceList& faces = mesh.faces();
+    const labelList& owner = mesh.faceOwner();
+    const label nPoints = mesh.nPoints();
+    // Only the added points need the cell centres, which cost more than a mesh of primitive
+    // shapes takes to convert.
+    const vectorField* centres = sizes.nAddPoints ? &mesh.C() : nullptr;
+
+    std::vector<label> pointLabels;
+    vtkIdType nextFaceId = 0;
+    label addPointi = 0;
+    for (label celli = 0; celli < mesh.nCells(); ++celli)
+    {
+        const cellShape& shape = cellShapes[celli];
+        if (const vtkCellShape* s = shapes.find(shape))
+        {
+            writer.beginCell(s->vtkType, celli);
+            for (int i = 0; i < s->nIds; ++i)
+            {
+                writer.addId(shape[s->order[i]]);
+            }
+            continue;
+        }
+
+        if (keepPolyhedra)
+        {
+            polyhedra.locations->SetValue(vtkIdType(writer.nCells()), nextFaceId);
+            writer.beginCell(VTK_POLYHEDRON, celli);
+            cellPointLabels(mesh.cells()[celli], faces, pointLabels);
+            for (const label pointi : pointLabels)
+            {
+                writer.addId(pointi);
+            }
+            vtkIdType* const stream = polyhedra.streams->GetPointer(0);
+            nextFaceId = addFaceStream(stream + nextFaceId, mesh, celli) - stream;
+            continue;
+        }
+
+        const vtkIdType apex = vtkIdType(nPoints) + addPointi;
+        const point& c = (*centres)[celli];
+        points->SetPoint(apex, c.x(), c.y(), c.z());
+        if (addPointCellLabels)
+        {
+            (*addPointCellLabels)[addPointi] = celli;
+        }
+        for (const label facei : mesh.cells()[celli])
+        {
+            addFan(writer, faces[facei], owner[facei] == celli, celli, apex);
+        }
+        ++addPointi;
+    }
+    writer.finish();
+    cells->SetData(offsets, connectivity);
+}
+
+} // namespace
+
+
+namespace
+{
+
+//- The grid of a mesh: kept for the mesh's files and handed to the grid of every mesh made again
+//  of them.
+struct volumeGrid
+{
+    vtkSmartPointer<vtkPoints> points;
+    vtkSmartPointer<vtkUnsignedCharArray> types;
+    vtkSmartPointer<vtkCellArray> cells;
+    polyhedronFaces polyhedra;
+    volumeSizes sizes;
+    labelList superCells;
+    labelList addPointCellLabels;
+};
+
+volumeGrid makeVolumeGrid(const fvMesh& mesh, bool keepPolyhedra)
+{
+    const shapeLookup shapes;
+    volumeGrid g;
+    // Size everything once: VTK cells, their point ids, the face streams of kept polyhedra and
+    // the added points.
+    g.sizes = countVolume(mesh, shapes, keepPolyhedra);
+    const volumeSizes& sizes = g.sizes;
+    const label nPoints = mesh.nPoints();
+
+    g.superCells.setSize(sizes.nVtkCells);
+    g.addPointCellLabels.setSize(sizes.nAddPoints);
+
+    const pointField& meshPoints = mesh.points();
+    g.points = makePoints
+    (
+        nPoints,
+        [&meshPoints](label i) -> const point& { return meshPoints[i]; },
+        sizes.nAddPoints
+    );
+
+    g.types = vtkSmartPointer<vtkUnsignedCharArray>::New();
+    g.types->SetNumberOfValues(sizes.nVtkCells);
+    g.cells = vtkSmartPointer<vtkCellArray>::New();
+
+    if (sizes.nFaceIds)
+    {
+        g.polyhedra.locations = vtkSmartPointer<vtkIdTypeArray>::New();
+        g.polyhedra.locations->SetNumberOfValues(sizes.nVtkCells);
+        g.polyhedra.locations->FillValue(-1);
+        g.polyhedra.streams = vtkSmartPointer<vtkIdTypeArray>::New();
+        g.polyhedra.streams->SetNumberOfValues(sizes.nFaceIds);
+    }
 
     // VTK keeps cells stored with 32-bit ids as they are, in half the memory of 64-bit ones;
     // those are only needed for ids beyond the 32-bit range.
     const std::size_t maxId32 = VTK_TYPE_INT32_MAX;
-    if (nIds <= maxId32 && std::size_t(nPoints) + nAddPoints <= maxId32)
+    if (sizes.nIds <= maxId32 && std::size_t(nPoints) + sizes.nAddPoints <= maxId32)
     {
-        fillCells
+        fillCells<vtkTypeInt32Array>
         (
-            vtkSmartPointer<vtkTypeInt32Array>::New(), vtkSmartPointer<vtkTypeInt32Array>::New()
+            mesh, shapes, keepPolyhedra, sizes, g.points, g.types, g.cells, g.polyhedra,
+            g.superCells, &g.addPointCellLabels
         );
     }
     else
     {
-        fillCells(vtkSmartPointer<vtkIdTypeArray>::New(), vtkSmartPointer<vtkIdTypeArray>::New());
+        fillCells<vtkIdTypeArray>
+        (
+            mesh, shapes, keepPolyhedra, sizes, g.points, g.types, g.cells, g.polyhedra,
+            g.superCells, &g.addPointCellLabels
+        );
     }
-    return v;
+    return g;
 }
 
 } // namespace
@@ -302,77 +392,39 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
     if (debug)
     {
         Info<< "entered add volume mesh" << endl;
-        Info<< "building cell-shapes" << endl;
-        Info<< "scanning" << endl;
     }
 
-    // A mesh made again of the same files has the same cells: they are made once for them, and
-    // the points once for their geometry.
     const bool keepPolyhedra = reader_->GetKeepPolyhedra();
-    const auto cells = mesh.topologyDerived<volumeCells>
+    const auto grid = mesh.geometryDerived<volumeGrid>
     (
-        "vtkVolumeCells", [&] { return makeVolumeCells(mesh, keepPolyhedra); }, keepPolyhedra
+        "vtkVolumeGrid", [&] { return makeVolumeGrid(mesh, keepPolyhedra); }, keepPolyhedra
     );
-    const label nCells = mesh.nCells();
-    const label nPoints = mesh.nPoints();
-    const label nAddPoints = label(cells->addPointCellLabels.size());
+    const volumeSizes& sizes = grid->sizes;
 
     if (debug)
     {
-        Info<< "mesh.nCells()  = " << nCells << '\n'
-            << "mesh.nPoints() = " << nPoints << '\n'
-            << "nAddCells      = " << label(cells->superCells.size()) - nCells << '\n'
-            << "nAddPoints     = " << nAddPoints << endl;
+        Info<< "mesh.nCells()  = " << mesh.nCells() << '\n'
+            << "mesh.nPoints() = " << mesh.nPoints() << '\n'
+            << "nAddCells      = " << label(sizes.nVtkCells) - mesh.nCells() << '\n'
+            << "nAddPoints     = " << sizes.nAddPoints << endl;
     }
 
-    superCells = cells->superCells;
+    superCells = grid->superCells;
     if (addPointCellLabels)
     {
-        *addPointCellLabels = cells->addPointCellLabels;
+        *addPointCellLabels = grid->addPointCellLabels;
     }
 
-    if (debug)
+    vtkmesh->SetPoints(grid->points);
+    if (grid->polyhedra.streams)
     {
-        Info<< "converting points" << endl;
-    }
-    const auto makeGridPoints = [&]
-    {
-        const pointField& meshPoints = mesh.points();
-        vtkSmartPointer<vtkPoints> points = makePoints
+        vtkmesh->SetCells
         (
-            nPoints,
-            [&meshPoints](label i) -> const point& { return meshPoints[i]; },
-            nAddPoints
+            grid->types, grid->cells, grid->polyhedra.locations, grid->polyhedra.streams
         );
-        // Only the added points need the cell centres, which cost more than a mesh of
-        // primitive shapes takes to convert.
-        if (nAddPoints)
-        {
-            const vectorField& centres = mesh.C();
-            for (label k = 0; k < nAddPoints; ++k)
-            {
-                const point& c = centres[cells->addPointCellLabels[k]];
-                points->SetPoint(vtkIdType(nPoints) + k, c.x(), c.y(), c.z());
-            }
-        }
-        return points;
-    };
-    const auto points = mesh.geometryDerived<vtkSmartPointer<vtkPoints>>
-    (
-        "vtkVolumePoints", makeGridPoints, keepPolyhedra
-    );
-
-    if (debug)
-    {
-        Info<< "converting cells" << endl;
-    }
-    vtkmesh->SetPoints(*points);
-    if (cells->faceStreams)
-    {
-        vtkmesh->SetCells(cells->types, cells->cells, cells->faceLocations, cells->faceStreams);
     }
     else
     {
-        vtkmesh->SetCells(cells->types, cells->cells);
+        vtkmesh->SetCells(grid->types, grid->cells);
     }
 }

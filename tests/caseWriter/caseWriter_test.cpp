@@ -1,4 +1,5 @@
 #include "caseWriter.h"
+#include "scratchDir.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -284,15 +285,7 @@ TEST(MeshBuilder, FirstAcceptingPatchWinsAndDefaultTakesTheRest)
 
 class CaseWriterFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        root_ = fs::path(::testing::TempDir()) /
-                ("caseWriter_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
-    std::string caseDir(const std::string& name) const { return (root_ / name).string(); }
+    std::string caseDir(const std::string& name) const { return root_.path(name); }
 
     static std::string read(const fs::path& path)
     {
@@ -333,7 +326,7 @@ protected:
         return values;
     }
 
-    fs::path root_;
+    testSupport::scratchDir root_;
 };
 
 TEST_F(CaseWriterFiles, AsciiMeshFiles)

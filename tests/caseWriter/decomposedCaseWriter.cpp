@@ -171,8 +171,8 @@ void DecomposedCaseWriter::writeZones(const std::vector<CaseWriter::Zone>& zones
                     lz.labels.push_back(std::abs(f) - 1);
                     lz.flipMap.push_back((!z.flipMap.empty() && z.flipMap[i]) != (f < 0));
                 } else {
-                    const int local = (kind == 'c' ? cells : points)[proc].at(l);
-                    if (local >= 0) lz.labels.push_back(local);
+                    const int localLabel = (kind == 'c' ? cells : points)[proc].at(l);
+                    if (localLabel >= 0) lz.labels.push_back(localLabel);
                 }
             }
             local.push_back(std::move(lz));

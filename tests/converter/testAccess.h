@@ -87,10 +87,6 @@ struct vtkPV3VeskTestAccess
     {
         return vtkPV3Vesk::GetNumberOfDataSets(output, selector);
     }
-    static labelList patchZones(const primitivePatch& patch, label& nZones)
-    {
-        return vtkPV3Vesk::patchZones(patch, nZones);
-    }
 };
 
 } // namespace Vesk

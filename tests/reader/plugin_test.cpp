@@ -3,6 +3,8 @@
 
 #include "readerFixture.h"
 
+#include <unistd.h>
+
 #include "PV3VeskReader_SM.h"
 #include "vtkSMPV3VeskReader_SMInstantiator.h"
 
@@ -91,8 +93,14 @@ class CallLogInTestDir : public testing::Environment
 public:
     void SetUp() override
     {
-        setenv("VESK_READER_CALL_LOG", (testing::TempDir() + "readerTests_calls.log").c_str(), 1);
+        // Every test is a process of its own, and they run at once.
+        dir_ = std::make_unique<testSupport::scratchDir>("callLog-" + std::to_string(getpid()));
+        setenv("VESK_READER_CALL_LOG", dir_->path("calls.log").c_str(), 1);
     }
+    void TearDown() override { dir_.reset(); }
+
+private:
+    std::unique_ptr<testSupport::scratchDir> dir_;
 };
 
 [[maybe_unused]] testing::Environment* const callLogInTestDir =
@@ -635,7 +643,8 @@ TEST(Command, passesMethodsOfItsBaseClassOn)
 
 TEST(Command, refusesAnObjectThatIsNotAReaderWithoutLogging)
 {
-    const std::string log = testing::TempDir() + "readerTests_castLog.log";
+    const testSupport::scratchDir dir;
+    const std::string log = dir.path("castLog.log");
     std::ofstream(log) << "before\n";
     ScopedEnv logHere("VESK_READER_CALL_LOG", log.c_str());
 
@@ -657,7 +666,8 @@ TEST(CallLog, theFirstCommandOfAProcessEmptiesItAndEveryCommandAddsALine)
 {
     // A fresh process, so that its first command is the first.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string log = testing::TempDir() + "readerTests_firstCall.log";
+    const testSupport::scratchDir dir;
+    const std::string log = dir.path("firstCall.log");
     EXPECT_EXIT(
         {
             std::ofstream(log) << "from an earlier process\n";

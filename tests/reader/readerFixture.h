@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "caseWriter.h"
+#include "scratchDir.h"
 #include "../vtkSupport/capturingOutputWindow.h"
 #include "vtkPV3VeskReader.h"
 
@@ -32,23 +33,14 @@
 namespace readerTests
 {
 
-// A fresh directory below the test temporary directory, removed with the object.
-class TempDir
+// A scratch directory of the test; the name tells apart several of one test.
+class TempDir : public testSupport::scratchDir
 {
 public:
-    explicit TempDir(const std::string& name)
-    : path_(std::filesystem::path(testing::TempDir()) / ("readerTests_" + name))
-    {
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
+    explicit TempDir(const std::string& name) : scratchDir(name) {}
 
-    std::string str() const { return path_.string(); }
-    std::string operator/(const std::string& rel) const { return (path_ / rel).string(); }
-
-private:
-    std::filesystem::path path_;
+    std::string str() const { return dir(); }
+    std::string operator/(const std::string& rel) const { return path(rel); }
 };
 
 // The six patches of the 2x2x2 box made by writeBoxCase.

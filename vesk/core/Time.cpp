@@ -27,7 +27,7 @@ const word Time::controlDictName = "controlDict";
 
 Time::Time
 (
-    const word& controlDictName,
+    const word& dictName,
     const fileName& rootPath,
     const fileName& caseName,
     const word& systemName,
@@ -43,7 +43,7 @@ Time::Time
     timeName_(constantName)
 {
     const fileName dictFile =
-        (processorCase ? rootPath_ : path())/systemName_/controlDictName;
+        (processorCase ? rootPath_ : path())/systemName_/dictName;
     Istream is(dictFile);
     if (is.peek().isWord("VeskFile"))
     {

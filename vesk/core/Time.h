@@ -30,7 +30,7 @@ public:
     //  case it belongs to: rootPath/system.
     Time
     (
-        const word& controlDictName,
+        const word& dictName,
         const fileName& rootPath,
         const fileName& caseName,
         const word& systemName = "system",

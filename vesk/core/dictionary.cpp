@@ -32,6 +32,50 @@ char openingOf(char closing)
     return closing == ')' ? '(' : closing == ']' ? '[' : '{';
 }
 
+//- Steps over the raw bytes of the binary lists among an entry's tokens: in a binary stream
+//  "List<T> N (" is followed by N raw elements of T.
+class binaryListSkip
+{
+public:
+    //- Given each token of the entry as it is read: true when the token was a binary list's
+    //  count, or its '(' (the list's bytes and ')' are then consumed too).
+    bool consumed(Istream& is, const token& t)
+    {
+        if (!is.binary()) return false;
+        if (count_ >= 0 && t.isPunct('('))
+        {
+            is.readRaw(std::size_t(count_)*elementSize_);
+            is.readPunct(')');
+            elementSize_ = 0;
+            count_ = -1;
+            return true;
+        }
+        if (elementSize_ && count_ < 0 && t.isLabel())
+        {
+            if (t.label_ < 0 || std::uint64_t(t.label_) > is.remainingBytes()/elementSize_)
+            {
+                is.fatal("bad binary list size " + std::to_string(t.label_));
+            }
+            count_ = t.label_;
+            return true;
+        }
+        elementSize_ = t.isWord() ? binaryElementSize(t.str_, is.format()) : 0;
+        count_ = -1;
+        return false;
+    }
+
+private:
+    std::size_t elementSize_ = 0;   // after a List<T> word
+    std::int64_t count_ = -1;       // after List<T> N
+};
+
+//- A $variable in an entry's text: the range of its token and the entry it stands for.
+struct variableUse
+{
+    std::size_t begin, end;
+    const entry* source;
+};
+
 } // namespace
 
 
@@ -59,6 +103,8 @@ private:
     static void readDirective(Istream& is, const std::string& directive, dictionary& dict,
                               const scope* outer, int includeDepth);
     static void readValue(Istream& is, entry& e, const scope& where);
+    //- Gives e a text of its own, its variables replaced by the text of the entries they name.
+    static void substitute(entry& e, const List<variableUse>& variables);
 };
 
 
@@ -226,21 +272,11 @@ void dictionaryReader::readValue(Istream& is, entry& e, const scope& where)
     e.begin_ = is.position();
     e.line_ = is.lineNumber();
 
-    // $variables to substitute: the token's range and the entry it stands for
-    struct variable
-    {
-        std::size_t begin, end;
-        const entry* source;
-    };
-    List<variable> variables;
-
+    List<variableUse> variables;
     std::string open;                   // the brackets still open, innermost last
     int nTokens = 0;
     const entry* dictVariable = nullptr;  // "keyword $name;" with name a dictionary
-
-    // In a binary stream "List<T> N (" is followed by N raw elements of T.
-    std::size_t elementSize = 0;        // after a List<T> word
-    std::int64_t count = -1;            // after List<T> N
+    binaryListSkip binaryLists;
 
     for (;;)
     {
@@ -257,28 +293,9 @@ void dictionaryReader::readValue(Istream& is, entry& e, const scope& where)
                 "entry " + e.keyword_ + " not closed by ';'"
             );
         }
-
-        if (is.binary())
+        if (binaryLists.consumed(is, t))
         {
-            if (count >= 0 && t.isPunct('('))
-            {
-                is.readRaw(std::size_t(count)*elementSize);
-                is.readPunct(')');
-                elementSize = 0;
-                count = -1;
-                continue;
-            }
-            if (elementSize && count < 0 && t.isLabel())
-            {
-                if (t.label_ < 0 || std::uint64_t(t.label_) > is.remainingBytes()/elementSize)
-                {
-                    is.fatal("bad binary list size " + std::to_string(t.label_));
-                }
-                count = t.label_;
-                continue;
-            }
-            elementSize = t.isWord() ? binaryElementSize(t.str_, is.format()) : 0;
-            count = -1;
+            continue;
         }
 
         if (t.type_ == token::PUNCTUATION)
@@ -324,12 +341,19 @@ void dictionaryReader::readValue(Istream& is, entry& e, const scope& where)
         return;
     }
 
-    if (variables.empty()) return;
+    if (!variables.empty())
+    {
+        substitute(e, variables);
+    }
+}
 
+
+void dictionaryReader::substitute(entry& e, const List<variableUse>& variables)
+{
     const std::string& text = *e.buffer_;
     std::string substituted;
     std::size_t at = e.begin_;
-    for (const variable& v : variables)
+    for (const variableUse& v : variables)
     {
         substituted.append(text, at, v.begin - at);
         substituted.append(*v.source->buffer_, v.source->begin_, v.source->end_ - v.source->begin_);

@@ -52,7 +52,7 @@ std::unique_ptr<pointFieldOf<Type>> volPointInterpolation::interpolate
 
     const labelList& offsets = weights_->offsets;
     const labelList& sources = weights_->sources;
-    const List<scalar>& weights = weights_->weights;
+    const List<scalar>& factors = weights_->weights;
     Field<Type> values(offsets.size() - 1);
     for (std::size_t pointi = 0; pointi < values.size(); ++pointi)
     {
@@ -60,7 +60,7 @@ std::unique_ptr<pointFieldOf<Type>> volPointInterpolation::interpolate
         for (label k = offsets[pointi]; k < offsets[pointi + 1]; ++k)
         {
             const label source = sources[k];
-            sum += weights[k]*(source < nCells ? vf[source] : boundaryValues[source - nCells]);
+            sum += factors[k]*(source < nCells ? vf[source] : boundaryValues[source - nCells]);
         }
         values[pointi] = sum;
     }

@@ -74,11 +74,11 @@ Cloud<ParticleType>::Cloud(const polyMesh& mesh, const word& cloudName, bool che
             found = true;
             for (const ParticleType& parcel : Cloud(*p.mesh, cloudName, checkClass))
             {
-                const label cell = parcel.cell();
+                const label celli = parcel.cell();
                 this->emplace_back
                 (
                     parcel.position(),
-                    cell >= 0 && cell < label(p.cellMap.size()) ? p.cellMap[cell] : -1
+                    celli >= 0 && celli < label(p.cellMap.size()) ? p.cellMap[celli] : -1
                 );
             }
         }
@@ -102,18 +102,18 @@ Cloud<ParticleType>::Cloud(const polyMesh& mesh, const word& cloudName, bool che
 
     const label nCells = mesh.nCells();
     this->reserve(parcels.size());
-    for (const auto& [position, cell] : parcels)
+    for (const auto& [position, celli] : parcels)
     {
-        if (cell < 0 || cell >= nCells)
+        if (celli < 0 || celli >= nCells)
         {
             fatalIOError
             (
                 "Cloud::Cloud", is.name(), 0,
-                "parcel " + std::to_string(this->size()) + " is in cell " + std::to_string(cell)
+                "parcel " + std::to_string(this->size()) + " is in cell " + std::to_string(celli)
               + ", outside the mesh's cells 0.." + std::to_string(nCells - 1)
             );
         }
-        this->emplace_back(position, cell);
+        this->emplace_back(position, celli);
     }
 }
 

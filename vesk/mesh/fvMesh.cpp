@@ -18,34 +18,4 @@ fvBoundaryMesh::fvBoundaryMesh(const fvMesh& mesh)
     }
 }
 
-
-fvMesh::fvMesh(const IOobject& io)
-:
-    polyMesh(io),
-    fvBoundary_(*this)
-{}
-
-
-fvMesh::fvMesh
-(
-    const IOobject& io,
-    pointField&& points,
-    faceList&& faces,
-    labelList&& owner,
-    labelList&& neighbour,
-    const List<patchInfo>& patches
-)
-:
-    polyMesh
-    (
-        io,
-        std::move(points),
-        std::move(faces),
-        std::move(owner),
-        std::move(neighbour),
-        patches
-    ),
-    fvBoundary_(*this)
-{}
-
 } // namespace Vesk

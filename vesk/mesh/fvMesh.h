@@ -53,16 +53,8 @@ class fvMesh : public polyMesh
 public:
     static const word typeName;   // "fvMesh"
 
-    explicit fvMesh(const IOobject& io);
-    fvMesh
-    (
-        const IOobject& io,
-        pointField&& points,
-        faceList&& faces,
-        labelList&& owner,
-        labelList&& neighbour,
-        const List<patchInfo>& patches
-    );
+    //- Read, or built from components, as a polyMesh is.
+    using polyMesh::polyMesh;
 
     const word& type() const override { return typeName; }
     const fvBoundaryMesh& boundary() const { return fvBoundary_; }
@@ -70,7 +62,7 @@ public:
     const vectorField& C() const { return cellCentres(); }
 
 private:
-    fvBoundaryMesh fvBoundary_;
+    fvBoundaryMesh fvBoundary_{*this};
 };
 
 } // namespace Vesk

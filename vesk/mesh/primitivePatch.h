@@ -2,6 +2,8 @@
 // A list of faces over a point field with its local addressing: the points the faces use, sorted by
 // increasing point label, and the faces renumbered onto them. Computed on first use and kept.
 
+#include <functional>
+
 #include "face.h"
 
 namespace Vesk
@@ -39,5 +41,16 @@ private:
     mutable std::unique_ptr<vectorField> faceCentres_;
     mutable std::unique_ptr<vectorField> faceNormals_;
 };
+
+
+//- Splits the faces of a patch into zones of faces joined across edges: faces a and b that share an
+//  edge used by no other face of the patch are joined when joined(a, b) says so. The zone of each
+//  face; zones are numbered by their lowest face, nZones set to their number.
+labelList patchZones
+(
+    const primitivePatch& patch,
+    const std::function<bool(label a, label b)>& joined,
+    label& nZones
+);
 
 } // namespace Vesk

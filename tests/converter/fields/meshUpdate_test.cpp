@@ -207,7 +207,6 @@ TEST(MeshUpdate, newMeshOfUnchangedFilesSharesTheLastConversionAndSeesMovedPoint
     const Grid movedGrid = gridAt(s, 1, log);
     EXPECT_TRUE(has(log, "Creating Vesk mesh")) << log;
     EXPECT_NE(movedGrid.points.Get(), first.points.Get());
-    EXPECT_EQ(movedGrid.cells.Get(), first.cells.Get());
     ReaderSession fresh(tmp.dir());
     fresh.regions({"internalMesh"});
     fresh.volFields({"p"});

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "caseWriter.h"
+#include "scratchDir.h"
 #include "../vtkSupport/capturingOutputWindow.h"
 #include "vtkPV3VeskReader.h"
 
@@ -32,23 +33,7 @@
 namespace fieldTests
 {
 
-//- A fresh case directory below the test temporary directory, removed with the object.
-class TempCase
-{
-public:
-    explicit TempCase(const std::string& name)
-    :
-        dir_(std::filesystem::path(testing::TempDir()) / ("convB_" + name))
-    {
-        std::filesystem::remove_all(dir_);
-    }
-    ~TempCase() { std::filesystem::remove_all(dir_); }
-
-    std::string dir() const { return dir_.string(); }
-
-private:
-    std::filesystem::path dir_;
-};
+using TempCase = testSupport::scratchDir;
 
 using vtkSupport::CapturingOutputWindow;
 

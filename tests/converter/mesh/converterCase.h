@@ -12,6 +12,7 @@
 
 #include "../testAccess.h"
 #include "caseWriter.h"
+#include "scratchDir.h"
 #include "vtkPV3VeskReader.h"
 
 #include "vtkCell.h"
@@ -33,40 +34,7 @@ enum Block
     unzoned, patches, lagrangian, cellZone, faceZone, pointZone, cellSet, faceSet, pointSet
 };
 
-//- A fresh case directory below the test temporary directory, removed with the object.
-class TempCase
-{
-public:
-    TempCase()
-    :
-        dir_(std::filesystem::path(testing::TempDir()) / ("convA_" + testName()))
-    {
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    ~TempCase() { std::filesystem::remove_all(dir_); }
-
-    std::string dir() const { return dir_.string(); }
-    std::string path(const std::string& rel) const { return (dir_ / rel).string(); }
-
-private:
-    //- Unique per test, so that tests run in parallel never share a directory.
-    static std::string testName()
-    {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-        {
-            if (c == '/')
-            {
-                c = '_';
-            }
-        }
-        return name;
-    }
-
-    std::filesystem::path dir_;
-};
+using TempCase = testSupport::scratchDir;
 
 //- A case with a control dictionary and the given mesh in constant.
 inline caseWriter::CaseWriter writeCase(const TempCase& tc, const caseWriter::Mesh& mesh)

@@ -1,8 +1,6 @@
 // Patch-name labels: patch zones split at border edges, one label per zone at the mean of its
 // face centres.
 
-#include <cmath>
-
 #include "converterCase.h"
 
 #include "vtkAutoInit.h"
@@ -16,62 +14,9 @@
 VTK_MODULE_INIT(vtkRenderingFreeType);
 
 using namespace meshTests;
-using Labels = std::vector<Vesk::label>;
 
 namespace
 {
-
-struct ZonesCase
-{
-    const char* what;
-    std::vector<Vesk::point> points;
-    std::vector<Labels> faces;
-    Labels zones;
-};
-
-const Vesk::point o(0, 0, 0), x1(1, 0, 0), xy(1, 1, 0), y1(0, 1, 0);
-
-//- The unit square in z=0 and a second quad on its edge x=1, its far edge at (dx, dz) from it.
-ZonesCase hinged(const char* what, double angle, const Labels& zones)
-{
-    const double dx = std::cos(angle), dz = std::sin(angle);
-    return
-    {
-        what,
-        {o, x1, xy, y1, Vesk::point(1 + dx, 0, dz), Vesk::point(1 + dx, 1, dz)},
-        {{0, 1, 2, 3}, {1, 4, 5, 2}},
-        zones
-    };
-}
-
-std::vector<ZonesCase> zonesCases()
-{
-    const double deg = M_PI/180;
-    return
-    {
-        hinged("flat", 0, {0, 0}),
-        // Face normals 30 and 150 degrees apart: |a.b| = 0.87, no border.
-        hinged("bent by 30 degrees", 30*deg, {0, 0}),
-        hinged("folded back to 30 degrees", 150*deg, {0, 0}),
-        hinged("at right angles", 90*deg, {0, 1}),
-        hinged("bent by 65 degrees", 65*deg, {0, 1}),
-        hinged("bent by 115 degrees", 115*deg, {0, 1}),
-        {
-            "three faces on one edge",
-            {o, x1, xy, y1, Vesk::point(2, 0, 0), Vesk::point(2, 1, 0),
-             Vesk::point(2, 0, 0.1), Vesk::point(2, 1, 0.1)},
-            {{0, 1, 2, 3}, {1, 4, 5, 2}, {1, 6, 7, 2}},
-            {0, 1, 2}
-        },
-        {
-            "zones numbered by their lowest face",
-            {o, x1, xy, y1, Vesk::point(2, 0, 0), Vesk::point(2, 1, 0),
-             Vesk::point(5, 0, 0), Vesk::point(6, 0, 0), Vesk::point(6, 1, 0)},
-            {{0, 1, 2, 3}, {6, 7, 8}, {1, 4, 5, 2}},
-            {0, 1, 0}
-        }
-    };
-}
 
 //- A box of 2x2x2 cells whose whole boundary is the patch "box", beside a pair of separate
 //  cubes whose bottoms are the patch "bottoms".
@@ -110,27 +55,6 @@ std::vector<std::pair<std::string, caseWriter::Point>> labelsIn(vtkRenderer* ren
 }
 
 } // namespace
-
-
-TEST(PatchZones, FacesJoinAcrossEdgesThatAreNoBorder)
-{
-    for (const ZonesCase& zc : zonesCases())
-    {
-        const Vesk::pointField points(zc.points.begin(), zc.points.end());
-        Vesk::faceList faces;
-        for (const Labels& f : zc.faces)
-        {
-            faces.append(f.begin(), f.end());
-        }
-        const Vesk::primitivePatch patch(std::move(faces), points);
-
-        Vesk::label nZones = -1;
-        const Vesk::labelList zones = Access::patchZones(patch, nZones);
-
-        EXPECT_EQ(toVector(zones), zc.zones) << zc.what;
-        EXPECT_EQ(nZones, *std::max_element(zc.zones.begin(), zc.zones.end()) + 1) << zc.what;
-    }
-}
 
 
 TEST(PatchNames, OneLabelPerZoneOfEachSelectedPatch)

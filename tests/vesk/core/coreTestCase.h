@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -12,66 +11,49 @@
 
 #include "Istream.h"
 #include "caseWriter.h"
+#include "scratchDir.h"
 
 namespace coreTest
 {
 
 namespace fs = std::filesystem;
 
-//- A scratch case directory, removed at the end of the test. Named after the running test so
-//  that tests can run in parallel.
+//- A scratch case directory of the running test, with a case writer on it.
 class scratchCase
 {
 public:
     explicit scratchCase(caseWriter::WriteOptions opt = {})
     :
-        dir_(makeDir()),
-        writer_(dir_.string(), opt)
+        writer_(dir_.dir(), opt)
     {}
 
-    ~scratchCase() { fs::remove_all(dir_); }
-
-    scratchCase(const scratchCase&) = delete;
-    scratchCase& operator=(const scratchCase&) = delete;
-
     //- The case directory: rootPath()/caseName().
-    std::string dir() const { return dir_.string(); }
-    std::string rootPath() const { return dir_.parent_path().string(); }
-    std::string caseName() const { return dir_.filename().string(); }
-    std::string path(const std::string& rel) const { return (dir_/rel).string(); }
+    std::string dir() const { return dir_.dir(); }
+    std::string rootPath() const { return dir_.parent(); }
+    std::string caseName() const { return dir_.name(); }
+    std::string path(const std::string& rel) const { return dir_.path(rel); }
 
     caseWriter::CaseWriter& writer() { return writer_; }
 
     //- A file of exactly these bytes (no header added).
     void writeFile(const std::string& rel, const std::string& bytes) const
     {
-        fs::create_directories((dir_/rel).parent_path());
-        std::ofstream out(dir_/rel, std::ios::binary);
+        const fs::path file = dir_.path(rel);
+        fs::create_directories(file.parent_path());
+        std::ofstream out(file, std::ios::binary);
         out.write(bytes.data(), std::streamsize(bytes.size()));
     }
 
     std::string readFile(const std::string& rel) const
     {
-        std::ifstream in(dir_/rel, std::ios::binary);
+        std::ifstream in(dir_.path(rel), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    void mkdir(const std::string& rel) const { fs::create_directories(dir_/rel); }
+    void mkdir(const std::string& rel) const { fs::create_directories(dir_.path(rel)); }
 
 private:
-    static fs::path makeDir()
-    {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& c : name) if (c == '/') c = '_';
-        const fs::path dir =
-            fs::temp_directory_path()/("veskCoreTests-" + std::to_string(getpid()) + "-" + name);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        return dir;
-    }
-
-    fs::path dir_;
+    testSupport::scratchDir dir_;
     caseWriter::CaseWriter writer_;
 };
 

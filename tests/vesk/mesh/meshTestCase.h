@@ -3,11 +3,11 @@
 #pragma once
 
 #include "caseWriter.h"
+#include "scratchDir.h"
 #include "fvMesh.h"
 #include "Time.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -21,30 +21,19 @@ namespace fs = std::filesystem;
 
 class CaseTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir_ = fs::temp_directory_path() / ("veskTests-" + std::to_string(getpid()) + "-" + name);
-        fs::remove_all(dir_);
-    }
-
     void TearDown() override
     {
         mesh_.reset();
         time_.reset();
-        fs::remove_all(dir_);
     }
 
-    std::string dir() const { return dir_.string(); }
-    std::string path(const std::string& rel) const { return (dir_ / rel).string(); }
+    std::string dir() const { return dir_.dir(); }
+    std::string path(const std::string& rel) const { return dir_.path(rel); }
 
     // controlDict and the mesh in "constant".
     caseWriter::CaseWriter writeCase(const caseWriter::Mesh& m, caseWriter::WriteOptions opt = {})
     {
-        caseWriter::CaseWriter w(dir_.string(), opt);
+        caseWriter::CaseWriter w(dir_.dir(), opt);
         w.writeControlDict();
         w.writeMesh(m);
         return w;
@@ -53,8 +42,7 @@ protected:
     const Vesk::Time& time()
     {
         if (!time_)
-            time_ = std::make_unique<Vesk::Time>(Vesk::Time::controlDictName, dir_.parent_path().string(),
-                                                 dir_.filename().string());
+            time_ = std::make_unique<Vesk::Time>(Vesk::Time::controlDictName, dir_.parent(), dir_.name());
         return *time_;
     }
 
@@ -71,7 +59,7 @@ protected:
     }
 
 private:
-    fs::path dir_;
+    testSupport::scratchDir dir_;
     std::unique_ptr<Vesk::Time> time_;
     std::unique_ptr<Vesk::fvMesh> mesh_;
 };

@@ -1,14 +1,15 @@
-// The VTK cells that the converter makes from cell shapes (model to VTK type and point order as
-// below) must be the mesh's cells: positive volume as vtkCellSizeFilter computes it, and the faces
+// The VTK cells that the converter makes from cell shapes (model to VTK type and point order by
+// its table of cell shapes) must be the mesh's cells: positive volume as vtkCellSizeFilter computes it, and the faces
 // that VTK reports are the cell's own faces, turned outwards. Checked for cells whose faces come in
 // any order and rotation, with the cell as owner or neighbour of each.
 
 #include "caseWriter.h"
 #include "fvMesh.h"
 #include "Time.h"
+#include "scratchDir.h"
+#include "vtkPV3VeskCellShapes.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <vtkCell.h>
 #include <vtkCellData.h>
@@ -21,21 +22,17 @@
 #include <vtkUnstructuredGrid.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <random>
 
 namespace {
 
-namespace fs = std::filesystem;
 using caseWriter::Face;
 using caseWriter::Point;
 using Vesk::label;
 
 struct Model {
     const char* name;
-    int vtkType;
-    std::vector<int> vtkOrder;  // shape point of each VTK point
     std::vector<Point> points;
     std::function<void(caseWriter::MeshBuilder&)> addCell;  // over points 0..n-1
 };
@@ -43,26 +40,34 @@ struct Model {
 const std::vector<Model>& models()
 {
     static const std::vector<Model> m{
-        {"hex", VTK_HEXAHEDRON, {0, 1, 2, 3, 4, 5, 6, 7},
+        {"hex",
          {{0, 0, 0}, {1, 0, 0}, {1.1, 1, 0}, {0, 0.9, 0}, {0.1, 0.1, 1}, {0.8, 0.2, 1}, {0.9, 0.9, 1.2}, {0.2, 0.8, 1}},
          [](caseWriter::MeshBuilder& b) { b.addHex({0, 1, 2, 3, 4, 5, 6, 7}); }},
-        {"wedge", VTK_HEXAHEDRON, {0, 1, 2, 2, 3, 4, 5, 6},
+        {"wedge",
          {{0, 0, 0}, {1, 0, 0}, {0.5, 1, 0}, {0, 0, 1}, {1, 0, 1.1}, {1, 1, 1}, {0, 1, 0.9}},
          [](caseWriter::MeshBuilder& b) { b.addWedge({0, 1, 2, 3, 4, 5, 6}); }},
-        {"prism", VTK_WEDGE, {0, 1, 2, 3, 4, 5},
+        {"prism",
          {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.1, 0.1, 1}, {0.9, 0.1, 1.1}, {0.1, 0.8, 0.9}},
          [](caseWriter::MeshBuilder& b) { b.addPrism({0, 1, 2, 3, 4, 5}); }},
-        {"tetWedge", VTK_WEDGE, {0, 2, 1, 3, 4, 4},
+        {"tetWedge",
          {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.5, 0.6, 1.1}},
          [](caseWriter::MeshBuilder& b) { b.addTetWedge({0, 1, 2, 3, 4}); }},
-        {"pyr", VTK_PYRAMID, {0, 1, 2, 3, 4},
+        {"pyr",
          {{0, 0, 0}, {1, 0, 0}, {1.1, 0.9, 0}, {0, 1, 0}, {0.4, 0.5, 1}},
          [](caseWriter::MeshBuilder& b) { b.addPyramid({0, 1, 2, 3, 4}); }},
-        {"tet", VTK_TETRA, {0, 1, 2, 3},
+        {"tet",
          {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.2, 0.3, 1}},
          [](caseWriter::MeshBuilder& b) { b.addTet({0, 1, 2, 3}); }},
     };
     return m;
+}
+
+// The converter's VTK cell for the model.
+const Vesk::vtkCellShape* vtkShapeOf(const char* model)
+{
+    for (const Vesk::vtkCellShape& s : Vesk::vtkCellShapes)
+        if (std::string(s.model) == model) return &s;
+    return nullptr;
 }
 
 // A turn and shear that keeps orientation, so that no cell lines up with the axes.
@@ -98,19 +103,13 @@ class CellOrientationTest : public ::testing::TestWithParam<std::tuple<std::size
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("veskVtkTests-" + std::to_string(getpid()));
-        caseWriter::CaseWriter(dir_.string()).writeControlDict();
-        time_ = std::make_unique<Vesk::Time>(Vesk::Time::controlDictName, dir_.parent_path().string(),
-                                             dir_.filename().string());
+        caseWriter::CaseWriter(dir_.dir()).writeControlDict();
+        time_ = std::make_unique<Vesk::Time>(Vesk::Time::controlDictName, dir_.parent(), dir_.name());
     }
 
-    void TearDown() override
-    {
-        time_.reset();
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { time_.reset(); }
 
-    fs::path dir_;
+    testSupport::scratchDir dir_;
     std::unique_ptr<Vesk::Time> time_;
 };
 
@@ -171,9 +170,11 @@ TEST_P(CellOrientationTest, VtkCellIsTheMeshCellOutwards)
     for (const Vesk::point& p : points) vtkPoints->InsertNextPoint(p.x(), p.y(), p.z());
     vtkNew<vtkUnstructuredGrid> grid;
     grid->SetPoints(vtkPoints);
+    const Vesk::vtkCellShape* vtkShape = vtkShapeOf(model.name);
+    ASSERT_NE(vtkShape, nullptr) << "no VTK cell for " << model.name;
     std::vector<vtkIdType> ids;
-    for (const int s : model.vtkOrder) ids.push_back(shape[s]);
-    grid->InsertNextCell(model.vtkType, vtkIdType(ids.size()), ids.data());
+    for (int i = 0; i < vtkShape->nIds; ++i) ids.push_back(shape[vtkShape->order[i]]);
+    grid->InsertNextCell(vtkShape->vtkType, vtkIdType(ids.size()), ids.data());
 
     vtkNew<vtkCellSizeFilter> sizes;
     sizes->SetInputData(grid);
@@ -211,6 +212,17 @@ TEST_P(CellOrientationTest, VtkCellIsTheMeshCellOutwards)
         EXPECT_GT(normal & (faceCentre - centre), 0);
     }
     EXPECT_EQ(matched, std::vector<int>(outward.size(), 1));
+}
+
+// Every VTK cell of the table is checked above.
+TEST(CellShapeTable, EveryShapeHasACellCase)
+{
+    for (const Vesk::vtkCellShape& s : Vesk::vtkCellShapes) {
+        const auto found = std::find_if(models().begin(), models().end(),
+                                        [&](const Model& m) { return std::string(m.name) == s.model; });
+        EXPECT_NE(found, models().end()) << s.model;
+    }
+    EXPECT_EQ(models().size(), std::size(Vesk::vtkCellShapes));
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, CellOrientationTest,
