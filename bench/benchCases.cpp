@@ -58,12 +58,17 @@ Mesh polyhedraBox()
             }
         }
     }
-    b.setDefaultPatch("walls", "wall");
+    const char* names[3][2] = {{"xMin", "xMax"}, {"yMin", "yMax"}, {"zMin", "zMax"}};
+    for (int k = 0; k < 3; ++k)
+    {
+        b.addPatch(names[k][0], "wall", [k](const auto&, const auto& normal) { return normal[k] < -0.5; });
+        b.addPatch(names[k][1], "wall", [k](const auto&, const auto& normal) { return normal[k] > 0.5; });
+    }
     return b.build();
 }
 
 template<class Writer>
-void writeHexFields(Writer& cw)
+void writeFields(Writer& cw)
 {
     const std::size_t nCells = std::size_t(n)*n*n;
     std::vector<double> p(nCells), U(3*nCells);
@@ -127,7 +132,7 @@ public:
     {
         if (!dirs_.count({shape, format}))
         {
-            const Mesh mesh = shape == Shape::hex ? caseWriter::hexBox(n, n, n) : polyhedraBox();
+            const Mesh mesh = boxMesh(shape);
             for (const Format f : {Format::ascii, Format::binary})
             {
                 dirs_[{shape, f}] = write(shape, f, mesh);
@@ -152,10 +157,7 @@ private:
         CaseWriter cw(dir, {format});
         cw.writeControlDict();
         cw.writeMesh(mesh);
-        if (shape == Shape::hex)
-        {
-            writeHexFields(cw);
-        }
+        writeFields(cw);
         return dir;
     }
 
@@ -166,6 +168,12 @@ private:
 Cases cases;
 
 } // namespace
+
+
+Mesh boxMesh(Shape shape)
+{
+    return shape == Shape::hex ? caseWriter::hexBox(n, n, n) : polyhedraBox();
+}
 
 
 const std::string& caseDir(Shape shape, Format format)
@@ -185,7 +193,7 @@ void writeDecomposedCase(const std::string& dir)
     CaseWriter(dir).writeControlDict();
     caseWriter::DecomposedCaseWriter parts(dir, mesh, processor, 4, {Format::binary});
     parts.writeMesh();
-    writeHexFields(parts);
+    writeFields(parts);
     std::ofstream(dir + "/case.vesk");
 }
 

@@ -14,12 +14,17 @@ using caseWriter::Format;
 //- Cells along each side of the boxes.
 constexpr int n = 100;
 
+//- Both cases have a scalar field p and a vector field U at time 0.
 enum class Shape
 {
-    hex,        // n^3 hexahedra, with a scalar field p and a vector field U at time 0
+    hex,        // n^3 hexahedra
     polyhedra   // the same box with every face across z cut into two triangles: n^3 cells of
                 // four quadrilaterals and four triangles, which fit no cell model
 };
+
+//- The box of that shape. The polyhedra's boundary faces go to the same six patches as the hex
+//  box's ("xMin", "xMax", "yMin", "yMax", "zMin", "zMax").
+caseWriter::Mesh boxMesh(Shape shape);
 
 //- The case directory of the box of that shape, in that format.
 const std::string& caseDir(Shape shape, Format format);

@@ -306,6 +306,81 @@ void fillCells
 } // namespace
 
 
+namespace
+{
+
+//- The grid of a mesh: kept for the mesh's files and handed to the grid of every mesh made again
+//  of them.
+struct volumeGrid
+{
+    vtkSmartPointer<vtkPoints> points;
+    vtkSmartPointer<vtkUnsignedCharArray> types;
+    vtkSmartPointer<vtkCellArray> cells;
+    polyhedronFaces polyhedra;
+    volumeSizes sizes;
+    labelList superCells;
+    labelList addPointCellLabels;
+};
+
+volumeGrid makeVolumeGrid(const fvMesh& mesh, bool keepPolyhedra)
+{
+    const shapeLookup shapes;
+    volumeGrid g;
+    // Size everything once: VTK cells, their point ids, the face streams of kept polyhedra and
+    // the added points.
+    g.sizes = countVolume(mesh, shapes, keepPolyhedra);
+    const volumeSizes& sizes = g.sizes;
+    const label nPoints = mesh.nPoints();
+
+    g.superCells.setSize(sizes.nVtkCells);
+    g.addPointCellLabels.setSize(sizes.nAddPoints);
+
+    const pointField& meshPoints = mesh.points();
+    g.points = makePoints
+    (
+        nPoints,
+        [&meshPoints](label i) -> const point& { return meshPoints[i]; },
+        sizes.nAddPoints
+    );
+
+    g.types = vtkSmartPointer<vtkUnsignedCharArray>::New();
+    g.types->SetNumberOfValues(sizes.nVtkCells);
+    g.cells = vtkSmartPointer<vtkCellArray>::New();
+
+    if (sizes.nFaceIds)
+    {
+        g.polyhedra.locations = vtkSmartPointer<vtkIdTypeArray>::New();
+        g.polyhedra.locations->SetNumberOfValues(sizes.nVtkCells);
+        g.polyhedra.locations->FillValue(-1);
+        g.polyhedra.streams = vtkSmartPointer<vtkIdTypeArray>::New();
+        g.polyhedra.streams->SetNumberOfValues(sizes.nFaceIds);
+    }
+
+    // VTK keeps cells stored with 32-bit ids as they are, in half the memory of 64-bit ones;
+    // those are only needed for ids beyond the 32-bit range.
+    const std::size_t maxId32 = VTK_TYPE_INT32_MAX;
+    if (sizes.nIds <= maxId32 && std::size_t(nPoints) + sizes.nAddPoints <= maxId32)
+    {
+        fillCells<vtkTypeInt32Array>
+        (
+            mesh, shapes, keepPolyhedra, sizes, g.points, g.types, g.cells, g.polyhedra,
+            g.superCells, &g.addPointCellLabels
+        );
+    }
+    else
+    {
+        fillCells<vtkIdTypeArray>
+        (
+            mesh, shapes, keepPolyhedra, sizes, g.points, g.types, g.cells, g.polyhedra,
+            g.superCells, &g.addPointCellLabels
+        );
+    }
+    return g;
+}
+
+} // namespace
+
+
 void Vesk::vtkPV3Vesk::addVolumeMesh
 (
     const fvMesh& mesh,
@@ -319,76 +394,37 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
         Info<< "entered add volume mesh" << endl;
     }
 
-    const shapeLookup shapes;
     const bool keepPolyhedra = reader_->GetKeepPolyhedra();
-    // Size everything once: VTK cells, their point ids, the face streams of kept polyhedra and
-    // the added points.
-    const volumeSizes sizes = countVolume(mesh, shapes, keepPolyhedra);
-    const label nPoints = mesh.nPoints();
+    const auto grid = mesh.geometryDerived<volumeGrid>
+    (
+        "vtkVolumeGrid", [&] { return makeVolumeGrid(mesh, keepPolyhedra); }, keepPolyhedra
+    );
+    const volumeSizes& sizes = grid->sizes;
 
     if (debug)
     {
         Info<< "mesh.nCells()  = " << mesh.nCells() << '\n'
-            << "mesh.nPoints() = " << nPoints << '\n'
+            << "mesh.nPoints() = " << mesh.nPoints() << '\n'
             << "nAddCells      = " << label(sizes.nVtkCells) - mesh.nCells() << '\n'
             << "nAddPoints     = " << sizes.nAddPoints << endl;
     }
 
-    superCells.setSize(sizes.nVtkCells);
+    superCells = grid->superCells;
     if (addPointCellLabels)
     {
-        addPointCellLabels->setSize(sizes.nAddPoints);
+        *addPointCellLabels = grid->addPointCellLabels;
     }
 
-    const pointField& meshPoints = mesh.points();
-    vtkSmartPointer<vtkPoints> points = makePoints
-    (
-        nPoints,
-        [&meshPoints](label i) -> const point& { return meshPoints[i]; },
-        sizes.nAddPoints
-    );
-
-    auto types = vtkSmartPointer<vtkUnsignedCharArray>::New();
-    types->SetNumberOfValues(sizes.nVtkCells);
-    auto cells = vtkSmartPointer<vtkCellArray>::New();
-
-    polyhedronFaces polyhedra;
-    if (sizes.nFaceIds)
+    vtkmesh->SetPoints(grid->points);
+    if (grid->polyhedra.streams)
     {
-        polyhedra.locations = vtkSmartPointer<vtkIdTypeArray>::New();
-        polyhedra.locations->SetNumberOfValues(sizes.nVtkCells);
-        polyhedra.locations->FillValue(-1);
-        polyhedra.streams = vtkSmartPointer<vtkIdTypeArray>::New();
-        polyhedra.streams->SetNumberOfValues(sizes.nFaceIds);
-    }
-
-    // VTK keeps cells stored with 32-bit ids as they are, in half the memory of 64-bit ones;
-    // those are only needed for ids beyond the 32-bit range.
-    const std::size_t maxId32 = VTK_TYPE_INT32_MAX;
-    if (sizes.nIds <= maxId32 && std::size_t(nPoints) + sizes.nAddPoints <= maxId32)
-    {
-        fillCells<vtkTypeInt32Array>
+        vtkmesh->SetCells
         (
-            mesh, shapes, keepPolyhedra, sizes, points, types, cells, polyhedra, superCells,
-            addPointCellLabels
+            grid->types, grid->cells, grid->polyhedra.locations, grid->polyhedra.streams
         );
     }
     else
     {
-        fillCells<vtkIdTypeArray>
-        (
-            mesh, shapes, keepPolyhedra, sizes, points, types, cells, polyhedra, superCells,
-            addPointCellLabels
-        );
-    }
-
-    vtkmesh->SetPoints(points);
-    if (polyhedra.streams)
-    {
-        vtkmesh->SetCells(types, cells, polyhedra.locations, polyhedra.streams);
-    }
-    else
-    {
-        vtkmesh->SetCells(types, cells);
+        vtkmesh->SetCells(grid->types, grid->cells);
     }
 }

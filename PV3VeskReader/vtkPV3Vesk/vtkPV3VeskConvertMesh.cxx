@@ -128,12 +128,14 @@ void Vesk::vtkPV3Vesk::convertMeshVolume(vtkMultiBlockDataSet* output)
         Info<< "entered Vesk::vtkPV3Vesk::convertMeshVolume" << endl;
     }
 
+    bool converted = false;
     forEachSelected(selectedRegions_, selectInfoVolume_, [&](const selectedRegion& region)
     {
         if (debug)
         {
             Info<< "Creating VTK internal mesh" << endl;
         }
+        converted = true;
 
         auto vtkmesh = vtkSmartPointer<vtkUnstructuredGrid>::New();
         addVolumeMesh(*meshPtr_, vtkmesh, superCells_, &addPointCellLabels_);
@@ -141,6 +143,12 @@ void Vesk::vtkPV3Vesk::convertMeshVolume(vtkMultiBlockDataSet* output)
         AddToBlock(output, selectInfoVolume_, 0, vtkmesh, "internalMesh");
         selectedRegionDatasetIds_[region.id] = 0;
     });
+
+    // The grid's cells and points are kept for the next pass only while an output shows them.
+    if (!converted)
+    {
+        meshPtr_->releaseDerived("vtkVolume");
+    }
 }
 
 

@@ -103,22 +103,16 @@ void Vesk::vtkPV3Vesk::updateRegions()
 
     const char* const function = "void Vesk::vtkPV3Vesk::updateRegions()";
 
-    // A broken regionProperties costs the regions only: the default region is read as usual.
+    // A broken regionProperties costs the regions only: the default region is read as usual. A
+    // decomposed case keeps it in the case's constant directory, beside the processors.
     wordList names;
-    const IOobject properties
-    (
-        "regionProperties",
-        dbPtr_->constant(),
-        *dbPtr_,
-        IOobject::MUST_READ,
-        IOobject::NO_WRITE,
-        false
-    );
-    if (!properties.filePath().empty())
+    const fileName properties = casePath_/"constant"/"regionProperties";
+    if (isFile(properties, false))
     {
         try
         {
-            Istream is = properties.readStream("");
+            Istream is(properties);
+            readHeader(is);
             names = listedRegions(dictionary(is));
         }
         catch (const error& err)
@@ -141,7 +135,7 @@ void Vesk::vtkPV3Vesk::updateRegions()
         if (name.empty() || name == "." || name == ".." || name.find('/') != string::npos)
         {
             Warning(function)
-                << "The region name " << name << " in " << properties.objectPath()
+                << "The region name " << name << " in " << properties
                 << " is no directory name; the region is left out" << endl;
             continue;
         }

@@ -3,6 +3,7 @@
 #include "vtkPV3Vesk.h"
 
 #include <memory>
+#include <utility>
 #include <typeinfo>
 
 #include "vtkPV3VeskReader.h"
@@ -100,6 +101,23 @@ IOobject mustRead(const IOobject& listed, const objectRegistry& db)
     );
 }
 
+//- The field read from the listed object's file, or null: a file that cannot be read (one that a
+//  running solver is still writing, say) costs that field alone, with a warning naming it.
+template<class FieldType, class... Args>
+std::unique_ptr<const FieldType> readField(const IOobject& listed, Args&&... args)
+{
+    try
+    {
+        return std::make_unique<const FieldType>(std::forward<Args>(args)...);
+    }
+    catch (const error& err)
+    {
+        Warning("Vesk::vtkPV3Vesk::readField")
+            << "The field " << listed.name() << " is left out: " << err.what() << endl;
+        return nullptr;
+    }
+}
+
 //- One value per face, in the order faceLabels yields them: the mean of owner and neighbour
 //  for an internal face, the owner's value for a boundary face (never the stored boundary value,
 //  so the face's orientation does not matter).
@@ -190,7 +208,8 @@ void Vesk::vtkPV3Vesk::updateVeskMesh()
         }
         auto mesh = reconstructedMesh::New
         (
-            polyMesh::defaultRegion, *decomposedPtr_, first, last, kept
+            regionName_.empty() ? polyMesh::defaultRegion : regionName_,
+            *decomposedPtr_, first, last, kept
         );
         delete meshPtr_;
         meshPtr_ = mesh.release();
@@ -307,7 +326,12 @@ void Vesk::vtkPV3Vesk::convertVolFields
             Info<< "converting Vesk volume field: " << io->name() << endl;
         }
 
-        const volField<Type> tf(mustRead(*io, mesh), mesh);
+        const auto field = readField<volField<Type>>(*io, mustRead(*io, mesh), mesh);
+        if (!field)
+        {
+            continue;
+        }
+        const volField<Type>& tf = *field;
         const auto tptf = pInterp.interpolate(tf);
         if (!pInterp.sharedPoints().empty())
         {
@@ -660,7 +684,12 @@ void Vesk::vtkPV3Vesk::convertPointFields
         }
 
         const pointMesh pMesh(mesh, false);
-        const pointFieldOf<Type> ptf(mustRead(*io, mesh), pMesh);
+        const auto field = readField<pointFieldOf<Type>>(*io, mustRead(*io, mesh), pMesh);
+        if (!field)
+        {
+            continue;
+        }
+        const pointFieldOf<Type>& ptf = *field;
 
         forEachSelected(selectedRegions_, selectInfoVolume_, [&](const selectedRegion& region)
         {
@@ -757,8 +786,10 @@ void Vesk::vtkPV3Vesk::convertLagrangianFields
     for (const IOobject* io : selectedObjects(fieldSelection, fieldObjects))
     {
         beginStep("Reading the particle field " + io->name());
-        const IOField<Type> tf(mustRead(*io, mesh));
-        convertLagrangianField(tf, output, selectInfoLagrangian_, datasetNo);
+        if (const auto tf = readField<IOField<Type>>(*io, mustRead(*io, mesh)))
+        {
+            convertLagrangianField(*tf, output, selectInfoLagrangian_, datasetNo);
+        }
     }
 }
 

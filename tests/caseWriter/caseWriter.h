@@ -237,6 +237,8 @@ public:
     int nProcessors() const { return static_cast<int>(parts_.size()); }
     const ProcessorMesh& part(int proc) const { return parts_[proc]; }
     CaseWriter& processor(int proc) { return writers_[proc]; }
+    // From now on the files of the mesh region of that name (processorN/<instance>/<name>/...).
+    void setRegion(const std::string& name);
 
     // Each processor's mesh and its four addressing files in <instance>/polyMesh.
     void writeMesh(const std::string& instance = "constant");
@@ -268,6 +270,7 @@ private:
     std::vector<ProcessorMesh> parts_;
     std::vector<CaseWriter> writers_;
     std::vector<std::vector<int>> cloudCells_;  // per processor: the cloud's particles it holds
+    std::string region_;
 };
 
 // A box of nx*ny*nz hexahedra over [0,nx]x[0,ny]x[0,nz] and, beside it, every cell model and a

@@ -105,6 +105,12 @@ DecomposedCaseWriter::DecomposedCaseWriter(const std::string& caseDir, const Mes
         writers_.emplace_back(caseDir + "/processor" + std::to_string(proc), opt);
 }
 
+void DecomposedCaseWriter::setRegion(const std::string& name)
+{
+    for (CaseWriter& w : writers_) w = w.region(name);
+    region_ = name;
+}
+
 std::vector<std::vector<int>> DecomposedCaseWriter::localLabels(
     const std::vector<int> ProcessorMesh::*addressing, int nWhole) const
 {
@@ -136,7 +142,7 @@ void DecomposedCaseWriter::writeMesh(const std::string& instance)
         const ProcessorMesh& part = parts_[proc];
         CaseWriter& w = writers_[proc];
         w.writeMesh(part.mesh, instance);
-        const std::string dir = instance + "/polyMesh/";
+        const std::string dir = instance + (region_.empty() ? "" : "/" + region_) + "/polyMesh/";
         w.writeLabelList(dir + "pointProcAddressing", part.pointAddressing);
         w.writeLabelList(dir + "faceProcAddressing", part.faceAddressing);
         w.writeLabelList(dir + "cellProcAddressing", part.cellAddressing);

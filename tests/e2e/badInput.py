@@ -1,12 +1,14 @@
 """Bad input never takes ParaView down: a reader without a file name, a case directory that does not
-exist, a field of the wrong length and a broken boundary file are reported as errors of the reader
-(the missing directory as one error naming it, with empty lists), and the same reader goes on
-working once the selection, the file name or the case is put right.
+exist and a broken boundary file are reported as errors of the reader (the missing directory as one
+error naming it, with empty lists), a field of the wrong length as a warning that costs that field
+alone, and the same reader goes on working once the selection, the file name or the case is put
+right.
 
     pvpython badInput.py PLUGIN BAD_FIELD_CASE BAD_BOUNDARY_CASE
 """
 import os
 import shutil
+import sys
 import tempfile
 
 import e2e
@@ -58,13 +60,33 @@ def checkMissingCase(goodCase):
     e2e.checkEqual(errors, [], "errors after the correction")
 
 
+def standardError(step):
+    """What step() writes to the process's standard error, where the toolkit's warnings go."""
+    with tempfile.TemporaryFile() as f:
+        sys.stderr.flush()
+        saved = os.dup(2)
+        os.dup2(f.fileno(), 2)
+        try:
+            step()
+        finally:
+            os.dup2(saved, 2)
+            os.close(saved)
+        f.seek(0)
+        return f.read().decode()
+
+
 def checkBadField(caseDir):
     from paraview import servermanager as sm
     reader, errors = newReader(os.path.join(caseDir, "case.vesk"))
     reader.RegionStatus = ["internalMesh"]
-    reader.VolFieldStatus = ["T"]
-    reader.UpdatePipeline(0)
-    checkErrors(errors, [os.path.join(caseDir, "0", "T")], "a field of 3 values on 8 cells")
+    reader.VolFieldStatus = ["T", "p"]
+    warned = standardError(lambda: reader.UpdatePipeline(0))
+    e2e.check("Warning" in warned and os.path.join(caseDir, "0", "T") in warned,
+              "a field of 3 values on 8 cells is warned about, naming its file: %s" % warned)
+    e2e.checkEqual(errors, [], "errors of a pass with a bad field")
+    output = sm.Fetch(reader)
+    e2e.checkEqual(e2e.blockTree(output), [("unzoned", [DataSet("internalMesh", "vtkUnstructuredGrid", 27, 8,
+                                                                [("p", 1)], [("p", 1)])])], "output without T")
 
     reader.VolFieldStatus = ["p"]
     reader.UpdatePipeline(0)

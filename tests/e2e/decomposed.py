@@ -4,7 +4,7 @@ rank gives the same block layout with its share of the processor directories; th
 together are the whole case's with the same values, which are those of cellProcAddressing's cells;
 the point values equal the reconstructed case's at every point, at the interfaces between ranks
 too; a moving mesh moves. Automatic reads the processor directories where they hold later times,
-and a broken file on one rank is reported without stopping the others.
+and a field file cut short on one rank costs that rank's field alone.
 
     mpirun -np N pvbatch decomposed.py PLUGIN CASES N
 """
@@ -137,17 +137,18 @@ def main(plugin, cases, nRanks):
     automatic = e2e.openCase(plugin, os.path.join(cases, "parallelStart"))
     e2e.checkEqual(list(automatic.TimestepValues), [0.0, 0.5, 1.0], "the times Automatic reads")
 
-    # Processor 1's p at time 1 is broken: its rank fails, the others convert and nothing hangs.
+    # Processor 1's p at time 1 is cut short: the rank that holds it leaves p out with a warning
+    # and shows its mesh, the others convert p, and nothing hangs.
     broken = openReader(plugin, os.path.join(cases, "parallelBroken"), "Decomposed")
     broken.RegionStatus = ["internalMesh"]
     broken.VolFieldStatus = ["p"]
     errors = e2e.reportedErrors(broken)
     broken.UpdatePipeline(1.0)
-    firstRankFails = N_PROCESSORS // nRanks > 1
-    e2e.checkEqual(bool(errors), firstRankFails, "the first rank's errors: %s" % errors)
-    if nRanks > 1:
-        lastRank = e2e.dataSet(sm.Fetch(broken, nRanks - 1), "unzoned", "internalMesh")
-        e2e.check(lastRank.GetCellData().GetArray("p") is not None, "the last rank converted")
-
+    e2e.checkEqual(errors, [], "the first rank's errors")
+    holder = next(r for r in range(nRanks) if r * N_PROCESSORS // nRanks <= 1 < (r + 1) * N_PROCESSORS // nRanks)
+    for rank in range(nRanks):
+        mesh = e2e.dataSet(sm.Fetch(broken, rank), "unzoned", "internalMesh")
+        e2e.check(mesh.GetNumberOfCells() > 0, "rank %d shows its mesh" % rank)
+        e2e.checkEqual(mesh.GetCellData().GetArray("p") is None, rank == holder, "rank %d without p" % rank)
 
 e2e.run(main)

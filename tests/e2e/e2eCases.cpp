@@ -7,6 +7,9 @@
 //   point field pointPos, which holds each point's own position.
 // DIR/badField: a 2x2x2 box with a good field p and a field T of the wrong length.
 // DIR/badBoundary: the same box with a boundary file cut off in the middle of an entry.
+// DIR/regions: no top-level mesh; the fluid region "fluid" (2x2x2 hexahedra) and the solid region
+//   "solid" (1x1x2), each with a field T whose values name their cell (100 c in fluid, 200 + c in
+//   solid).
 // DIR/malformed: a good case and its spoilt copies, with their table (malformedCases.cpp).
 // DIR/parallel: a run on 4 processors in both forms (caseWriter::writeParallelRunCase); in
 //   DIR/parallelStart the whole case holds only its start (time 0), and in DIR/parallelBroken
@@ -84,6 +87,26 @@ void writeBadBoundary(const std::string& dir)
     w.writeRaw("constant/polyMesh/boundary", "polyBoundaryMesh", "6\n(\n    xMin\n    {\n        type patch;\n        nFaces");
 }
 
+void writeRegions(const std::string& dir)
+{
+    CaseWriter w(dir);
+    w.writeControlDict();
+    std::ofstream(w.dir() + "/case.vesk");
+    w.writeRaw("constant/regionProperties", "dictionary", "regions (fluid (fluid) solid (solid));\n");
+
+    const Mesh fluid = hexBox(2, 2, 2);
+    CaseWriter fluidWriter = w.region("fluid");
+    fluidWriter.writeMesh(fluid);
+    std::vector<double> fluidT;
+    for (int c = 0; c < fluid.nCells; ++c) fluidT.push_back(100.0 * c);
+    fluidWriter.writeField("0", {"volScalarField", "T", 1, false, fluidT, zeroGradientOn(fluid.patches)});
+
+    const Mesh solid = hexBox(1, 1, 2, 1, 1, 2);
+    CaseWriter solidWriter = w.region("solid");
+    solidWriter.writeMesh(solid);
+    solidWriter.writeField("0", {"volScalarField", "T", 1, false, {200, 201}, zeroGradientOn(solid.patches)});
+}
+
 void writeParallel(const std::string& dir, bool wholeTimes)
 {
     writeParallelRunCase(dir, 4, 6, 4, 3, wholeTimes);
@@ -111,6 +134,7 @@ int main(int argc, char** argv)
         writeMixed(dir + "/mixed");
         writeBadField(dir + "/badField");
         writeBadBoundary(dir + "/badBoundary");
+        writeRegions(dir + "/regions");
         writeMalformedCases(dir);
         writeParallel(dir + "/parallel", true);
         writeParallel(dir + "/parallelStart", false);

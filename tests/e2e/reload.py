@@ -66,5 +66,22 @@ def checkReload(plugin, caseDir):
     e2e.checkEqual(e2e.dataSet(output, "lagrangian", "kinematicCloud").GetNumberOfPoints(), 2,
                    "the particles of the new time")
 
+    # A time directory caught while the solver writes it: its p is cut short.
+    writing = os.path.join(caseDir, "0.9")
+    os.makedirs(writing)
+    with open(os.path.join(caseDir, "0.5", "p")) as f:
+        text = f.read()
+    with open(os.path.join(writing, "p"), "w") as f:
+        f.write(text[:len(text) // 2])
+    shutil.copyfile(os.path.join(caseDir, "0.5", "U"), os.path.join(writing, "U"))
+    e2e.check(simple.ReloadFiles(reader), "the second reload failed")
+    errors = e2e.reportedErrors(reader)
+    reader.VolFieldStatus = ["p", "U"]
+    reader.UpdatePipeline(0.9)
+    e2e.checkEqual(errors, [], "errors of a time being written")
+    mesh = e2e.dataSet(sm.Fetch(reader), "unzoned", "internalMesh")
+    e2e.check(mesh.GetCellData().GetArray("p") is None, "the cut p is left out")
+    e2e.check(mesh.GetCellData().GetArray("U") is not None, "U of the time being written")
+
 
 e2e.run(main)

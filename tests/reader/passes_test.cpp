@@ -500,7 +500,7 @@ class UnopenableCases : public testing::TestWithParam<UnopenableCase> {};
 TEST_P(UnopenableCases, areReportedOnceAndACorrectedFileNameRecovers)
 {
     const UnopenableCase& c = GetParam();
-    TempDir good("unopenableGood");
+    TempDir good(std::string("unopenableGood_") + c.name);
     TempDir bad(std::string("unopenable_") + c.name);
     writeBoxCase(good.str(), {"0"});
     c.make(bad / "case");
@@ -602,11 +602,41 @@ INSTANTIATE_TEST_SUITE_P
     testing::Values
     (
         BrokenCase{"boundary", "constant/polyMesh/boundary", "polyBoundaryMesh", true},
-        BrokenCase{"points", "constant/polyMesh/points", "vectorField", false},
-        BrokenCase{"field", "0/p", "volScalarField", false}
+        BrokenCase{"points", "constant/polyMesh/points", "vectorField", false}
     ),
     [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); }
 );
+
+// A field file cut short (while a solver writes it, say) costs the field alone: a warning names
+// the file, the mesh arrives, and the repaired field on the next pass.
+TEST(BrokenCaseFile, aFieldCutShortIsLeftOutWithAWarningAndReadOnceRepaired)
+{
+    TempDir dir("broken_field");
+    writeBoxCase(dir.str(), {"0"});
+    caseWriter::CaseWriter(dir.str()).writeRaw("0/p", "volScalarField", "3\n(\n(0 0 0)\n(1 0");
+
+    vtkNew<vtkPV3VeskReader> reader;
+    reader->SetFileName(caseFile(dir.str()).c_str());
+    CapturedReports reports;
+    ErrorEvents errors(reader);
+    ASSERT_EQ(reader->GetExecutive()->UpdateInformation(), 1);
+    reader->GetRegionSelection()->EnableArray("internalMesh");
+    reader->GetVolFieldSelection()->EnableArray("p");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(reader->GetExecutive()->Update(), 1) << reports.text();
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    EXPECT_NE(warnings.find("Warning"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("0/p"), std::string::npos) << warnings;
+    EXPECT_FALSE(errors.contain("0/p")) << reports.text();
+    vtkDataSet* internalMesh = dataSetIn(reader->GetOutput(), 0, "internalMesh");
+    ASSERT_NE(internalMesh, nullptr);
+    EXPECT_EQ(internalMesh->GetCellData()->GetArray("p"), nullptr);
+
+    writeBoxCase(dir.str(), {"0"});
+    reader->Modified();
+    ASSERT_EQ(reader->GetExecutive()->Update(), 1) << reports.text();
+    EXPECT_EQ(firstCellP(reader->GetOutput()), 1);
+}
 
 // ParaView's progress bar follows the data pass through its steps, with a text for each.
 TEST(Passes, theDataPassReportsItsProgressStepByStep)

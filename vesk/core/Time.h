@@ -5,6 +5,7 @@
 #include <set>
 
 #include "IOobject.h"
+#include "fileCache.h"
 
 namespace Vesk
 {
@@ -76,6 +77,10 @@ public:
         IOobject::readOption r = IOobject::MUST_READ
     ) const;
 
+    //- What was read from the case's files and derived from them, kept while the files stay
+    //  unchanged: meshes made again of the same files share it instead of reading it again.
+    fileCache& cache() const { return cache_; }
+
 private:
     fileName rootPath_;
     fileName caseName_;
@@ -86,6 +91,7 @@ private:
     label timeIndex_ = 0;
     //- Time directories left out as duplicates, warned about already.
     mutable std::set<word> duplicateTimes_;
+    mutable fileCache cache_;
 };
 
 } // namespace Vesk

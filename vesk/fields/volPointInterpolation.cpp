@@ -17,11 +17,13 @@ scalar inverseDistance(const point& a, const point& b)
 } // namespace
 
 
-volPointInterpolation::volPointInterpolation(const fvMesh& mesh, const pointMesh& pMesh)
-:
-    mesh_(mesh),
-    pMesh_(pMesh)
+namespace
 {
+
+volPointInterpolation::weights calcWeights(const fvMesh& mesh)
+{
+    volPointInterpolation::weights w;
+
     const label nPoints = mesh.nPoints();
     const label nCells = mesh.nCells();
     const label nInternalFaces = mesh.nInternalFaces();
@@ -58,25 +60,33 @@ volPointInterpolation::volPointInterpolation(const fvMesh& mesh, const pointMesh
     forEachBoundaryFacePoint([&](label pointi, label) { ++nBoundaryFaces[pointi]; });
 
     const labelListList& pointCells = mesh.pointCells();
-    offsets_.assign(nPoints + 1, 0);
+    w.offsets.assign(nPoints + 1, 0);
     for (label pointi = 0; pointi < nPoints; ++pointi)
     {
         const label nSources =
             nBoundaryFaces[pointi] ? nBoundaryFaces[pointi] : label(pointCells[pointi].size());
-        offsets_[pointi + 1] = offsets_[pointi] + nSources;
+        w.offsets[pointi + 1] = w.offsets[pointi] + nSources;
     }
-    sources_.resize(offsets_.back());
-    weights_.resize(offsets_.back());
+    w.sources.resize(w.offsets.back());
+    w.weights.resize(w.offsets.back());
 
-    labelList next(offsets_.begin(), offsets_.end() - 1);
-    const vectorField& faceCentres = mesh.faceCentres();
+    labelList next(w.offsets.begin(), w.offsets.end() - 1);
+    // Only the boundary faces' centres are needed: those of all faces are not kept for them.
+    vectorField faceCentres(mesh.nFaces() - nInternalFaces);
+    forEachBoundaryFacePoint
+    (
+        [&](label, label facei)
+        {
+            faceCentres[facei - nInternalFaces] = faces[facei].centre(points);
+        }
+    );
     forEachBoundaryFacePoint
     (
         [&](label pointi, label facei)
         {
             const label k = next[pointi]++;
-            sources_[k] = nCells + facei - nInternalFaces;
-            weights_[k] = inverseDistance(points[pointi], faceCentres[facei]);
+            w.sources[k] = nCells + facei - nInternalFaces;
+            w.weights[k] = inverseDistance(points[pointi], faceCentres[facei - nInternalFaces]);
         }
     );
 
@@ -90,8 +100,8 @@ volPointInterpolation::volPointInterpolation(const fvMesh& mesh, const pointMesh
         for (const label celli : pointCells[pointi])
         {
             const label k = next[pointi]++;
-            sources_[k] = celli;
-            weights_[k] = inverseDistance(points[pointi], cellCentres[celli]);
+            w.sources[k] = celli;
+            w.weights[k] = inverseDistance(points[pointi], cellCentres[celli]);
         }
     }
 
@@ -99,20 +109,20 @@ volPointInterpolation::volPointInterpolation(const fvMesh& mesh, const pointMesh
     // the faces of every block that holds it.
     if (const reconstructedMesh* merged = reconstructedMesh::of(mesh))
     {
-        sharedPoints_ = merged->sharedPoints();
+        w.sharedPoints = merged->sharedPoints();
     }
-    sharedOffsets_.assign(sharedPoints_.size() + 1, 0);
-    for (std::size_t s = 0; s < sharedPoints_.size(); ++s)
+    w.sharedOffsets.assign(w.sharedPoints.size() + 1, 0);
+    for (std::size_t s = 0; s < w.sharedPoints.size(); ++s)
     {
-        const label pointi = sharedPoints_[s];
-        sharedOffsets_[s + 1] =
-            sharedOffsets_[s] + nBoundaryFaces[pointi] + label(pointCells[pointi].size());
+        const label pointi = w.sharedPoints[s];
+        w.sharedOffsets[s + 1] =
+            w.sharedOffsets[s] + nBoundaryFaces[pointi] + label(pointCells[pointi].size());
     }
-    sharedSources_.resize(sharedOffsets_.back());
-    sharedWeights_.resize(sharedOffsets_.back());
-    labelList nextShared(sharedOffsets_.begin(), sharedOffsets_.end() - 1);
+    w.sharedSources.resize(w.sharedOffsets.back());
+    w.sharedWeights.resize(w.sharedOffsets.back());
+    labelList nextShared(w.sharedOffsets.begin(), w.sharedOffsets.end() - 1);
     labelList sharedIndex(nPoints, -1);
-    for (std::size_t s = 0; s < sharedPoints_.size(); ++s) sharedIndex[sharedPoints_[s]] = label(s);
+    for (std::size_t s = 0; s < w.sharedPoints.size(); ++s) sharedIndex[w.sharedPoints[s]] = label(s);
     forEachBoundaryFacePoint
     (
         [&](label pointi, label facei)
@@ -120,34 +130,49 @@ volPointInterpolation::volPointInterpolation(const fvMesh& mesh, const pointMesh
             const label s = sharedIndex[pointi];
             if (s < 0) return;
             const label k = nextShared[s]++;
-            sharedSources_[k] = nCells + facei - nInternalFaces;
-            sharedWeights_[k] = inverseDistance(points[pointi], faceCentres[facei]);
+            w.sharedSources[k] = nCells + facei - nInternalFaces;
+            w.sharedWeights[k] =
+                inverseDistance(points[pointi], faceCentres[facei - nInternalFaces]);
         }
     );
-    for (std::size_t s = 0; s < sharedPoints_.size(); ++s)
+    for (std::size_t s = 0; s < w.sharedPoints.size(); ++s)
     {
-        const label pointi = sharedPoints_[s];
+        const label pointi = w.sharedPoints[s];
         for (const label celli : pointCells[pointi])
         {
             const label k = nextShared[s]++;
-            sharedSources_[k] = celli;
-            sharedWeights_[k] = inverseDistance(points[pointi], cellCentres[celli]);
+            w.sharedSources[k] = celli;
+            w.sharedWeights[k] = inverseDistance(points[pointi], cellCentres[celli]);
         }
     }
 
     for (label pointi = 0; pointi < nPoints; ++pointi)
     {
         scalar sum = 0;
-        for (label k = offsets_[pointi]; k < offsets_[pointi + 1]; ++k)
+        for (label k = w.offsets[pointi]; k < w.offsets[pointi + 1]; ++k)
         {
-            sum += weights_[k];
+            sum += w.weights[k];
         }
-        for (label k = offsets_[pointi]; k < offsets_[pointi + 1]; ++k)
+        for (label k = w.offsets[pointi]; k < w.offsets[pointi + 1]; ++k)
         {
-            weights_[k] /= sum;
+            w.weights[k] /= sum;
         }
     }
+    return w;
 }
+
+} // namespace
+
+
+volPointInterpolation::volPointInterpolation(const fvMesh& mesh, const pointMesh& pMesh)
+:
+    mesh_(mesh),
+    pMesh_(pMesh),
+    weights_
+    (
+        mesh.geometryDerived<weights>("volPointInterpolation", [&] { return calcWeights(mesh); })
+    )
+{}
 
 
 void volPointInterpolation::sharedPointValue(label nComponents, const scalar* sums, scalar* value)

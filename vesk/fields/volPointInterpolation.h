@@ -4,8 +4,8 @@
 // The value at a mesh point is the inverse-distance-weighted mean of the cell values around it
 // (weights 1/|point − cell centre|); at a point on non-empty boundary patches it is instead the
 // inverse-distance-weighted mean of the boundary face values of those patches around it (weights
-// 1/|point − face centre|). Empty patches do not count. The weights are computed once, in the
-// constructor.
+// 1/|point − face centre|). Empty patches do not count. The weights depend on the mesh alone: they
+// are computed once for the mesh's files and shared by every interpolator on a mesh of them.
 //
 // On the merged mesh of a block of a decomposed case, processor patches are no boundary: their
 // points (shared with other blocks) get the weighted means of this block's cells and faces only,
@@ -26,7 +26,7 @@ public:
     std::unique_ptr<pointFieldOf<Type>> interpolate(const volField<Type>& vf) const;
 
     //- The mesh's points shared with other blocks (reconstructedMesh::sharedPoints), ascending.
-    const labelList& sharedPoints() const { return sharedPoints_; }
+    const labelList& sharedPoints() const { return weights_->sharedPoints; }
 
     //- The entries of one shared point's partial sums for a value of nComponents.
     static label sumWidth(label nComponents) { return 3 + 2*nComponents; }
@@ -38,19 +38,25 @@ public:
     //- The value at a shared point from its sums over every block that holds it.
     static void sharedPointValue(label nComponents, const scalar* sums, scalar* value);
 
+    struct weights
+    {
+        //- Per point: (cell or boundary-face) sources and normalised weights, CSR layout.
+        labelList offsets;
+        labelList sources;          // cell label, or nCells + boundary face index
+        List<scalar> weights;
+
+        //- The sources of the shared points, by shared point, CSR layout, weights not
+        //  normalised.
+        labelList sharedPoints;
+        labelList sharedOffsets;
+        labelList sharedSources;
+        List<scalar> sharedWeights;
+    };
+
 private:
     const fvMesh& mesh_;
     const pointMesh& pMesh_;
-    // Per point: (cell or boundary-face) sources and normalised weights, CSR layout.
-    labelList offsets_;
-    labelList sources_;          // cell label, or nCells + boundary face index
-    List<scalar> weights_;
-
-    //- The sources of the shared points, by shared point, CSR layout, weights not normalised.
-    labelList sharedPoints_;
-    labelList sharedOffsets_;
-    labelList sharedSources_;
-    List<scalar> sharedWeights_;
+    std::shared_ptr<const weights> weights_;
 };
 
 //- The plain mean of a point field over the distinct points of a cell.

@@ -50,14 +50,17 @@ std::unique_ptr<pointFieldOf<Type>> volPointInterpolation::interpolate
     const label nCells = mesh_.nCells();
     const Field<Type> boundaryValues = interpolationDetail::boundaryFaceValues(vf);
 
-    Field<Type> values(offsets_.size() - 1);
+    const labelList& offsets = weights_->offsets;
+    const labelList& sources = weights_->sources;
+    const List<scalar>& factors = weights_->weights;
+    Field<Type> values(offsets.size() - 1);
     for (std::size_t pointi = 0; pointi < values.size(); ++pointi)
     {
         Type sum = Type();
-        for (label k = offsets_[pointi]; k < offsets_[pointi + 1]; ++k)
+        for (label k = offsets[pointi]; k < offsets[pointi + 1]; ++k)
         {
-            const label source = sources_[k];
-            sum += weights_[k]*(source < nCells ? vf[source] : boundaryValues[source - nCells]);
+            const label source = sources[k];
+            sum += factors[k]*(source < nCells ? vf[source] : boundaryValues[source - nCells]);
         }
         values[pointi] = sum;
     }
@@ -84,14 +87,14 @@ List<scalar> volPointInterpolation::sharedPointSums(const volField<Type>& vf) co
     const Field<Type> boundaryValues = interpolationDetail::boundaryFaceValues(vf);
 
     const label width = sumWidth(nComp);
-    List<scalar> sums(sharedPoints_.size()*width, 0);
-    for (std::size_t s = 0; s < sharedPoints_.size(); ++s)
+    List<scalar> sums(weights_->sharedPoints.size()*width, 0);
+    for (std::size_t s = 0; s < weights_->sharedPoints.size(); ++s)
     {
         scalar* record = sums.data() + s*width;
-        for (label k = sharedOffsets_[s]; k < sharedOffsets_[s + 1]; ++k)
+        for (label k = weights_->sharedOffsets[s]; k < weights_->sharedOffsets[s + 1]; ++k)
         {
-            const label source = sharedSources_[k];
-            const scalar w = sharedWeights_[k];
+            const label source = weights_->sharedSources[k];
+            const scalar w = weights_->sharedWeights[k];
             const bool boundary = source >= nCells;
             const Type& v = boundary ? boundaryValues[source - nCells] : vf[source];
             record[0] += boundary;

@@ -37,21 +37,14 @@ bool outOfRange(label l, label n)
 //- Opens a mesh file and reads its header; a class other than the given ones is an error.
 Istream openMeshFile
 (
-    const polyMesh& mesh,
-    const word& instance,
+    const fileName& file,
     const word& name,
     std::initializer_list<const char*> classes,
     word& headerClass,
-    std::size_t maxTextBytes = 0
+    std::size_t maxTextBytes
 )
 {
-    const IOobject io
-    (
-        name, instance, polyMesh::meshSubDir, mesh,
-        IOobject::MUST_READ, IOobject::NO_WRITE, false
-    );
-    Istream is(io.objectPath(), maxTextBytes);
-    is.setCaseDir(mesh.time().path());
+    Istream is(file, maxTextBytes);
     headerClass = readHeader(is).get<word>("class");
     if (std::find(classes.begin(), classes.end(), headerClass) == classes.end())
     {
@@ -333,12 +326,12 @@ polyMesh::polyMesh(const IOobject& io)
 :
     objectRegistry(io.time(), regionDir(io.name())),
     regIOobject(io),
+    cache_(&io.time().cache()),
     boundary_(*this)
 {
     sourceFiles files;
-    const List<patchInfo> patches = readMesh(files);
-    setAddressing(patches, files);
-    checkCells(owner_, neighbour_, nCells_, files.owner, files.neighbour);
+    readMesh(files);
+    setAddressing(files, true);
     readZones();
 }
 
@@ -355,17 +348,18 @@ polyMesh::polyMesh
 :
     objectRegistry(io.time(), regionDir(io.name())),
     regIOobject(io),
-    points_(std::move(points)),
-    faces_(std::move(faces)),
-    owner_(std::move(owner)),
-    neighbour_(std::move(neighbour)),
+    cache_(&ownCache_),
+    points_(std::make_shared<const pointField>(std::move(points))),
+    faces_(std::make_shared<const faceList>(std::move(faces))),
+    owner_(std::make_shared<const labelList>(std::move(owner))),
+    neighbour_(std::make_shared<const labelList>(std::move(neighbour))),
+    patches_(std::make_shared<const List<patchInfo>>(patches)),
     boundary_(*this),
     pointsInstance_(io.instance()),
     facesInstance_(io.instance())
 {
     const fileName name = io.objectPath();
-    checkFaces(faces_, nPoints(), name);
-    setAddressing(patches, {name, name, name});
+    setAddressing({name, name, name, name, name}, false);
 }
 
 
@@ -380,132 +374,185 @@ const word& polyMesh::type() const
 
 // * * * * * * * * * * * * * * * * * Reading * * * * * * * * * * * * * * * * //
 
-List<polyMesh::patchInfo> polyMesh::readMesh(sourceFiles& files)
+void polyMesh::readMesh(sourceFiles& files)
 {
     const fileName meshDir = dbDir()/meshSubDir;
-    const auto instanceOf = [&](const word& name)
+    // The file of that name at the newest instance that holds it: the name the cache knows it
+    // by, and (with ".gz" when only that exists) the name errors are reported against.
+    const auto locate = [&](const word& name, word& instance, fileName& file)
     {
-        return time().findInstance(meshDir, name, IOobject::MUST_READ);
+        instance = time().findInstance(meshDir, name, IOobject::MUST_READ);
+        const fileName path = IOobject
+        (
+            name, instance, meshSubDir, *this, IOobject::MUST_READ, IOobject::NO_WRITE, false
+        ).objectPath();
+        file = isFile(path, false) ? path : fileName(path + ".gz");
+        return path;
     };
-    word headerClass;
+    const auto read = [&]
+    (
+        const word& name,
+        word& instance,
+        fileName& file,
+        std::initializer_list<const char*> classes,
+        std::size_t maxTextBytes,
+        auto&& readBody
+    )
+    {
+        const fileName path = locate(name, instance, file);
+        using T = std::decay_t<decltype(readBody(std::declval<Istream&>(), word()))>;
+        return cache_->read<T>(path, [&](const fileIdentity&)
+        {
+            word headerClass;
+            Istream is = openMeshFile(path, name, classes, headerClass, maxTextBytes);
+            return readBody(is, headerClass);
+        });
+    };
+    word instance;
 
     // Every other mesh file is bounded by the faces: owner and neighbour have a label per face
     // at most, and points past those the faces use could only be unused ones.
-    facesInstance_ = instanceOf("faces");
-    fileName facesFile;
-    {
-        Istream is = openMeshFile
-        (
-            *this, facesInstance_, "faces", {"faceList", "faceCompactList"}, headerClass
-        );
-        facesFile = is.name();
-        faces_ = readFaces(is, headerClass);
-        checkFaceOffsets(faces_, facesFile);
-    }
+    faces_ = read
+    (
+        "faces", facesInstance_, files.faces, {"faceList", "faceCompactList"}, 0,
+        [&](Istream& is, const word& headerClass)
+        {
+            faceList faces = readFaces(is, headerClass);
+            checkFaceOffsets(faces, files.faces);
+            return faces;
+        }
+    );
 
-    const std::size_t nFaces = faces_.size();
+    const std::size_t nFaces = faces_->size();
     const auto readLabels = [&](const word& name, fileName& file)
     {
-        Istream is = openMeshFile
+        return read
         (
-            *this, instanceOf(name), name, {"labelList"}, headerClass, textBytesFor(nFaces)
+            name, instance, file, {"labelList"}, textBytesFor(nFaces),
+            [&](Istream& is, const word&)
+            {
+                return readList<label>
+                (
+                    is, nFaces, name + "s for " + std::to_string(nFaces) + " faces"
+                );
+            }
         );
-        file = is.name();
-        return readList<label>(is, nFaces, name + "s for " + std::to_string(nFaces) + " faces");
     };
     owner_ = readLabels("owner", files.owner);
     neighbour_ = readLabels("neighbour", files.neighbour);
 
-    pointsInstance_ = instanceOf("points");
-    {
-        const std::size_t maxPoints = faces_.labels().size();
-        Istream is = openMeshFile
-        (
-            *this, pointsInstance_, "points", {"vectorField"}, headerClass,
-            textBytesFor(3*maxPoints)
-        );
-        points_ = readList<vector>(is, maxPoints);
-    }
-    checkFacePoints(faces_, nPoints(), facesFile);
-
-    Istream is = openMeshFile
+    const std::size_t maxPoints = faces_->labels().size();
+    points_ = read
     (
-        *this, instanceOf("boundary"), "boundary", {"polyBoundaryMesh"}, headerClass
+        "points", pointsInstance_, files.points, {"vectorField"}, textBytesFor(3*maxPoints),
+        [&](Istream& is, const word&) { return readList<vector>(is, maxPoints); }
     );
-    files.boundary = is.name();
-    const List<entry> entries = readEntryList(is);
-    List<patchInfo> patches;
-    patches.reserve(entries.size());
-    for (const entry& e : entries)
-    {
-        const dictionary& dict = e.dict();
-        patches.push_back
-        (
+
+    patches_ = read
+    (
+        "boundary", instance, files.boundary, {"polyBoundaryMesh"}, 0,
+        [](Istream& is, const word&)
+        {
+            const List<entry> entries = readEntryList(is);
+            List<patchInfo> patches;
+            patches.reserve(entries.size());
+            for (const entry& e : entries)
             {
-                e.keyword(),
-                dict.get<word>("type"),
-                dict.get<label>("startFace"),
-                dict.get<label>("nFaces"),
-                dict.found("inGroups") ? readListEntry<word>(dict, "inGroups", anySize) : wordList()
+                const dictionary& dict = e.dict();
+                patches.push_back
+                (
+                    {
+                        e.keyword(),
+                        dict.get<word>("type"),
+                        dict.get<label>("startFace"),
+                        dict.get<label>("nFaces"),
+                        dict.found("inGroups")
+                          ? readListEntry<word>(dict, "inGroups", anySize) : wordList()
+                    }
+                );
             }
-        );
-    }
-    return patches;
+            return patches;
+        }
+    );
 }
 
 
-void polyMesh::setAddressing(const List<patchInfo>& patches, const sourceFiles& files)
+void polyMesh::setAddressing(const sourceFiles& files, bool fromFiles)
 {
-    if (owner_.size() != faces_.size())
+    // The checks hold for the lists as long as they are kept.
+    nCells_ = *topologyDerived<label>("nCells", [&]
     {
-        meshError
-        (
-            files.owner,
-            "there are " + std::to_string(owner_.size()) + " owners for "
-          + std::to_string(faces_.size()) + " faces"
-        );
-    }
-    if (neighbour_.size() > owner_.size())
-    {
-        meshError
-        (
-            files.neighbour,
-            "there are " + std::to_string(neighbour_.size()) + " neighbours for "
-          + std::to_string(owner_.size()) + " faces"
-        );
-    }
-    const label maxOwner = maxCell(owner_, files.owner);
-    const label maxNeighbour = maxCell(neighbour_, files.neighbour);
-    const label maxLabel = std::max(maxOwner, maxNeighbour);
+        const faceList& faces = *faces_;
+        const labelList& owner = *owner_;
+        const labelList& neighbour = *neighbour_;
+        // The offsets of faces read from a file were checked as they were read.
+        if (fromFiles)
+        {
+            checkFacePoints(faces, nPoints(), files.faces);
+        }
+        else
+        {
+            checkFaces(faces, nPoints(), files.faces);
+        }
+        if (owner.size() != faces.size())
+        {
+            meshError
+            (
+                files.owner,
+                "there are " + std::to_string(owner.size()) + " owners for "
+              + std::to_string(faces.size()) + " faces"
+            );
+        }
+        if (neighbour.size() > owner.size())
+        {
+            meshError
+            (
+                files.neighbour,
+                "there are " + std::to_string(neighbour.size()) + " neighbours for "
+              + std::to_string(owner.size()) + " faces"
+            );
+        }
+        const label maxOwner = maxCell(owner, files.owner);
+        const label maxNeighbour = maxCell(neighbour, files.neighbour);
+        const label maxLabel = std::max(maxOwner, maxNeighbour);
 
-    // A cell without faces has no shape nor centre. Labels beyond what the faces could bound are
-    // caught before anything is sized by them (or counted: the largest label has no successor).
-    if (maxLabel >= 0 && std::size_t(maxLabel) >= owner_.size() + neighbour_.size())
-    {
-        meshError
-        (
-            maxOwner >= maxNeighbour ? files.owner : files.neighbour,
-            "cell label " + std::to_string(maxLabel) + " is beyond the "
-          + std::to_string(owner_.size() + neighbour_.size()) + " cells that the faces can bound"
-        );
-    }
-    nCells_ = maxLabel + 1;
-    std::vector<char> hasFace(nCells_, false);
-    for (const label c : owner_) hasFace[c] = true;
-    for (const label c : neighbour_) hasFace[c] = true;
-    const auto faceless = std::find(hasFace.begin(), hasFace.end(), false);
-    if (faceless != hasFace.end())
-    {
-        meshError
-        (
-            files.owner,
-            "cell " + std::to_string(faceless - hasFace.begin()) + " has no faces"
-        );
-    }
+        // A cell without faces has no shape nor centre. Labels beyond what the faces could bound
+        // are caught before anything is sized by them (or counted: the largest label has no
+        // successor).
+        if (maxLabel >= 0 && std::size_t(maxLabel) >= owner.size() + neighbour.size())
+        {
+            meshError
+            (
+                maxOwner >= maxNeighbour ? files.owner : files.neighbour,
+                "cell label " + std::to_string(maxLabel) + " is beyond the "
+              + std::to_string(owner.size() + neighbour.size())
+              + " cells that the faces can bound"
+            );
+        }
+        const label nCells = maxLabel + 1;
+        std::vector<char> hasFace(nCells, false);
+        for (const label c : owner) hasFace[c] = true;
+        for (const label c : neighbour) hasFace[c] = true;
+        const auto faceless = std::find(hasFace.begin(), hasFace.end(), false);
+        if (faceless != hasFace.end())
+        {
+            meshError
+            (
+                files.owner,
+                "cell " + std::to_string(faceless - hasFace.begin()) + " has no faces"
+            );
+        }
 
-    checkPatches(patches, nInternalFaces(), nFaces(), files.boundary);
-    boundary_.reserve(patches.size());
-    for (const patchInfo& p : patches)
+        checkPatches(*patches_, label(neighbour.size()), label(faces.size()), files.boundary);
+        if (fromFiles)
+        {
+            checkCells(owner, neighbour, nCells, files.owner, files.neighbour);
+        }
+        return nCells;
+    });
+
+    boundary_.reserve(patches_->size());
+    for (const patchInfo& p : *patches_)
     {
         boundary_.append
         (
@@ -560,20 +607,25 @@ const cellList& polyMesh::cells() const
 {
     if (!cells_)
     {
-        labelList nCellFaces(nCells_, 0);
-        for (const label c : owner_) ++nCellFaces[c];
-        for (const label c : neighbour_) ++nCellFaces[c];
-
-        auto cells = std::make_unique<cellList>(nCells_);
-        for (label c = 0; c < nCells_; ++c) (*cells)[c].reserve(nCellFaces[c]);
-
-        const label nInternal = nInternalFaces();
-        for (label facei = 0; facei < nFaces(); ++facei)
+        cells_ = topologyDerived<cellList>("cells", [&]
         {
-            (*cells)[owner_[facei]].push_back(facei);
-            if (facei < nInternal) (*cells)[neighbour_[facei]].push_back(facei);
-        }
-        cells_ = std::move(cells);
+            const labelList& owner = faceOwner();
+            const labelList& neighbour = faceNeighbour();
+            labelList nCellFaces(nCells_, 0);
+            for (const label c : owner) ++nCellFaces[c];
+            for (const label c : neighbour) ++nCellFaces[c];
+
+            cellList cells(nCells_);
+            for (label c = 0; c < nCells_; ++c) cells[c].reserve(nCellFaces[c]);
+
+            const label nInternal = nInternalFaces();
+            for (label facei = 0; facei < nFaces(); ++facei)
+            {
+                cells[owner[facei]].push_back(facei);
+                if (facei < nInternal) cells[neighbour[facei]].push_back(facei);
+            }
+            return cells;
+        });
     }
     return *cells_;
 }
@@ -583,14 +635,17 @@ const cellShapeList& polyMesh::cellShapes() const
 {
     if (!cellShapes_)
     {
-        const cellList& cs = cells();
-        auto shapes = std::make_unique<cellShapeList>();
-        shapes->reserve(nCells_);
-        for (label c = 0; c < nCells_; ++c)
+        cellShapes_ = topologyDerived<cellShapeList>("cellShapes", [&]
         {
-            shapes->push_back(matchCellShape(c, cs[c], faces_, owner_));
-        }
-        cellShapes_ = std::move(shapes);
+            const cellList& cs = cells();
+            cellShapeList shapes;
+            shapes.reserve(nCells_);
+            for (label c = 0; c < nCells_; ++c)
+            {
+                shapes.push_back(matchCellShape(c, cs[c], faces(), faceOwner()));
+            }
+            return shapes;
+        });
     }
     return *cellShapes_;
 }
@@ -600,34 +655,38 @@ const labelListList& polyMesh::pointCells() const
 {
     if (!pointCells_)
     {
-        // A cell reaches a point through several faces: lastCell keeps it counted once.
-        const cellList& cs = cells();
-        labelList lastCell(nPoints(), -1);
-        labelList nPointCells(nPoints(), 0);
-        const auto forEachCellPoint = [&](auto&& action)
+        pointCells_ = topologyDerived<labelListList>("pointCells", [&]
         {
-            std::fill(lastCell.begin(), lastCell.end(), -1);
-            for (label c = 0; c < nCells_; ++c)
+            // A cell reaches a point through several faces: lastCell keeps it counted once.
+            const cellList& cs = cells();
+            const faceList& fs = faces();
+            labelList lastCell(nPoints(), -1);
+            labelList nPointCells(nPoints(), 0);
+            const auto forEachCellPoint = [&](auto&& action)
             {
-                for (const label facei : cs[c])
+                std::fill(lastCell.begin(), lastCell.end(), -1);
+                for (label c = 0; c < nCells_; ++c)
                 {
-                    for (const label p : faces_[facei])
+                    for (const label facei : cs[c])
                     {
-                        if (lastCell[p] != c)
+                        for (const label p : fs[facei])
                         {
-                            lastCell[p] = c;
-                            action(p, c);
+                            if (lastCell[p] != c)
+                            {
+                                lastCell[p] = c;
+                                action(p, c);
+                            }
                         }
                     }
                 }
-            }
-        };
+            };
 
-        forEachCellPoint([&](label p, label) { ++nPointCells[p]; });
-        auto pointCells = std::make_unique<labelListList>(nPoints());
-        for (label p = 0; p < nPoints(); ++p) (*pointCells)[p].reserve(nPointCells[p]);
-        forEachCellPoint([&](label p, label c) { (*pointCells)[p].push_back(c); });
-        pointCells_ = std::move(pointCells);
+            forEachCellPoint([&](label p, label) { ++nPointCells[p]; });
+            labelListList pointCells(nPoints());
+            for (label p = 0; p < nPoints(); ++p) pointCells[p].reserve(nPointCells[p]);
+            forEachCellPoint([&](label p, label c) { pointCells[p].push_back(c); });
+            return pointCells;
+        });
     }
     return *pointCells_;
 }
@@ -635,30 +694,45 @@ const labelListList& polyMesh::pointCells() const
 
 // * * * * * * * * * * * * * * * * * Geometry * * * * * * * * * * * * * * * //
 
-void polyMesh::calcFaceGeometry() const
+namespace
 {
-    auto centres = std::make_unique<vectorField>(faces_.size());
-    auto areas = std::make_unique<vectorField>(faces_.size());
-    for (std::size_t facei = 0; facei < faces_.size(); ++facei)
+
+//- Centres and area vectors of all faces.
+std::pair<vectorField, vectorField> calcFaceGeometry(const faceList& faces, const pointField& points)
+{
+    std::pair<vectorField, vectorField> geometry{vectorField(faces.size()), vectorField(faces.size())};
+    for (std::size_t facei = 0; facei < faces.size(); ++facei)
     {
-        faces_[facei].centreAndAreaNormal(points_, (*centres)[facei], (*areas)[facei]);
+        faces[facei].centreAndAreaNormal(points, geometry.first[facei], geometry.second[facei]);
     }
-    faceCentres_ = std::move(centres);
-    faceAreas_ = std::move(areas);
+    return geometry;
+}
+
+} // namespace
+
+
+const std::pair<vectorField, vectorField>& polyMesh::faceGeometry() const
+{
+    if (!faceGeometry_)
+    {
+        faceGeometry_ = geometryDerived<std::pair<vectorField, vectorField>>
+        (
+            "faceGeometry", [&] { return calcFaceGeometry(faces(), points()); }
+        );
+    }
+    return *faceGeometry_;
 }
 
 
 const vectorField& polyMesh::faceCentres() const
 {
-    if (!faceCentres_) calcFaceGeometry();
-    return *faceCentres_;
+    return faceGeometry().first;
 }
 
 
 const vectorField& polyMesh::faceAreas() const
 {
-    if (!faceAreas_) calcFaceGeometry();
-    return *faceAreas_;
+    return faceGeometry().second;
 }
 
 
@@ -666,49 +740,58 @@ const vectorField& polyMesh::cellCentres() const
 {
     if (!cellCentres_)
     {
-        const vectorField& fCentres = faceCentres();
-        const vectorField& fAreas = faceAreas();
-        const label nInternal = nInternalFaces();
+        cellCentres_ = geometryDerived<vectorField>("cellCentres", [&]
+        {
+            // The face geometry of all faces is only kept when asked for: the centres need it
+            // for a moment only.
+            std::pair<vectorField, vectorField> computed;
+            if (!faceGeometry_) computed = calcFaceGeometry(faces(), points());
+            const vectorField& fCentres = faceGeometry_ ? faceGeometry_->first : computed.first;
+            const vectorField& fAreas = faceGeometry_ ? faceGeometry_->second : computed.second;
+            const labelList& owner = faceOwner();
+            const labelList& neighbour = faceNeighbour();
+            const label nInternal = nInternalFaces();
 
-        // The apex shared by a cell's pyramids: the average of its face centres.
-        vectorField apex(nCells_);
-        labelList nCellFaces(nCells_, 0);
-        for (label facei = 0; facei < nFaces(); ++facei)
-        {
-            apex[owner_[facei]] += fCentres[facei];
-            ++nCellFaces[owner_[facei]];
-            if (facei < nInternal)
+            // The apex shared by a cell's pyramids: the average of its face centres.
+            vectorField apex(nCells_);
+            labelList nCellFaces(nCells_, 0);
+            for (label facei = 0; facei < nFaces(); ++facei)
             {
-                apex[neighbour_[facei]] += fCentres[facei];
-                ++nCellFaces[neighbour_[facei]];
+                apex[owner[facei]] += fCentres[facei];
+                ++nCellFaces[owner[facei]];
+                if (facei < nInternal)
+                {
+                    apex[neighbour[facei]] += fCentres[facei];
+                    ++nCellFaces[neighbour[facei]];
+                }
             }
-        }
-        for (label c = 0; c < nCells_; ++c) apex[c] /= scalar(nCellFaces[c]);
+            for (label c = 0; c < nCells_; ++c) apex[c] /= scalar(nCellFaces[c]);
 
-        // Pyramid centroids lie a quarter of the way from the base centre to the apex; the
-        // factor 1/3 of the pyramid volumes cancels out.
-        auto centres = std::make_unique<vectorField>(nCells_);
-        scalarField volumes(nCells_, 0);
-        const auto addPyramid = [&](label c, label facei, scalar tripleVolume)
-        {
-            (*centres)[c] += tripleVolume*(0.75*fCentres[facei] + 0.25*apex[c]);
-            volumes[c] += tripleVolume;
-        };
-        for (label facei = 0; facei < nFaces(); ++facei)
-        {
-            const label own = owner_[facei];
-            addPyramid(own, facei, fAreas[facei] & (fCentres[facei] - apex[own]));
-            if (facei < nInternal)
+            // Pyramid centroids lie a quarter of the way from the base centre to the apex; the
+            // factor 1/3 of the pyramid volumes cancels out.
+            vectorField centres(nCells_);
+            scalarField volumes(nCells_, 0);
+            const auto addPyramid = [&](label c, label facei, scalar tripleVolume)
             {
-                const label nei = neighbour_[facei];
-                addPyramid(nei, facei, fAreas[facei] & (apex[nei] - fCentres[facei]));
+                centres[c] += tripleVolume*(0.75*fCentres[facei] + 0.25*apex[c]);
+                volumes[c] += tripleVolume;
+            };
+            for (label facei = 0; facei < nFaces(); ++facei)
+            {
+                const label own = owner[facei];
+                addPyramid(own, facei, fAreas[facei] & (fCentres[facei] - apex[own]));
+                if (facei < nInternal)
+                {
+                    const label nei = neighbour[facei];
+                    addPyramid(nei, facei, fAreas[facei] & (apex[nei] - fCentres[facei]));
+                }
             }
-        }
-        for (label c = 0; c < nCells_; ++c)
-        {
-            (*centres)[c] = volumes[c] != 0 ? (*centres)[c]/volumes[c] : apex[c];
-        }
-        cellCentres_ = std::move(centres);
+            for (label c = 0; c < nCells_; ++c)
+            {
+                centres[c] = volumes[c] != 0 ? centres[c]/volumes[c] : apex[c];
+            }
+            return centres;
+        });
     }
     return *cellCentres_;
 }

@@ -1,9 +1,14 @@
 #pragma once
 // The mesh: points, faces, owner, neighbour, boundary patches and zones, with derived addressing
 // and geometry computed on first use and kept.
+//
+// A mesh read from files shares its lists, and what is derived from them, with every other mesh
+// made of the same unchanged files: they are kept in the time database's cache. A mesh made of
+// components keeps its own.
 
 #include "IOobject.h"
 #include "cellModel.h"
+#include "fileCache.h"
 #include "polyPatch.h"
 #include "zones.h"
 
@@ -42,14 +47,14 @@ public:
 
     const word& type() const override;
 
-    const pointField& points() const { return points_; }
-    const faceList& faces() const { return faces_; }
-    const labelList& faceOwner() const { return owner_; }
-    const labelList& faceNeighbour() const { return neighbour_; }
+    const pointField& points() const { return *points_; }
+    const faceList& faces() const { return *faces_; }
+    const labelList& faceOwner() const { return *owner_; }
+    const labelList& faceNeighbour() const { return *neighbour_; }
 
-    label nPoints() const { return label(points_.size()); }
-    label nFaces() const { return label(faces_.size()); }
-    label nInternalFaces() const { return label(neighbour_.size()); }
+    label nPoints() const { return label(points_->size()); }
+    label nFaces() const { return label(faces_->size()); }
+    label nInternalFaces() const { return label(neighbour_->size()); }
     label nCells() const { return nCells_; }
 
     const polyBoundaryMesh& boundaryMesh() const { return boundary_; }
@@ -74,22 +79,68 @@ public:
     //- Cells around each point.
     const labelListList& pointCells() const;
 
+    //- What compute() derives from the mesh's topology alone (faces, owner, neighbour, patches and
+    //  the number of points), shared with every mesh of the same topology; what names it, and
+    //  variant tells apart what is derived in several ways (one of them is kept).
+    template<class T, class Compute>
+    std::shared_ptr<const T> topologyDerived
+    (
+        const std::string& what,
+        Compute&& compute,
+        bool variant = false
+    ) const
+    {
+        return cache_->derived<T>(cacheKey(what), topologySources(), tag(variant), compute);
+    }
+    //- The same for what derives from the points as well.
+    template<class T, class Compute>
+    std::shared_ptr<const T> geometryDerived
+    (
+        const std::string& what,
+        Compute&& compute,
+        bool variant = false
+    ) const
+    {
+        auto sources = topologySources();
+        sources.push_back(points_);
+        return cache_->derived<T>(cacheKey(what), std::move(sources), tag(variant), compute);
+    }
+
+    //- Lets go of what was derived under names that start with what, which no later step may
+    //  need.
+    void releaseDerived(const std::string& what) const { cache_->release(cacheKey(what)); }
+
 private:
     //- The files that errors in the mesh's parts are reported against.
-    struct sourceFiles { fileName owner, neighbour, boundary; };
+    struct sourceFiles { fileName points, faces, owner, neighbour, boundary; };
 
-    //- Reads points, faces (checking them), owner and neighbour; returns the patches of the
-    //  boundary file.
-    List<patchInfo> readMesh(sourceFiles& files);
-    //- Checks owner, neighbour and patches, counts the cells and makes the patches.
-    void setAddressing(const List<patchInfo>& patches, const sourceFiles& files);
+    //- Takes points, faces, owner, neighbour and the patches of the boundary file from the cache,
+    //  which reads those that changed.
+    void readMesh(sourceFiles& files);
+    //- Checks faces, owner, neighbour and patches and counts the cells (once for the lists of the
+    //  cache), and makes the patches. The cells of a mesh from files must be closed.
+    void setAddressing(const sourceFiles& files, bool fromFiles);
     void readZones();
-    void calcFaceGeometry() const;
+    //- Face centres and area vectors.
+    const std::pair<vectorField, vectorField>& faceGeometry() const;
 
-    pointField points_;
-    faceList faces_;
-    labelList owner_;
-    labelList neighbour_;
+    std::vector<std::shared_ptr<const void>> topologySources() const
+    {
+        return {faces_, owner_, neighbour_, patches_};
+    }
+    std::int64_t tag(bool variant) const { return 2*std::int64_t(nPoints()) + variant; }
+    //- Names in the time database's cache are the mesh's own.
+    std::string cacheKey(const std::string& what) const { return dbDir() + ':' + what; }
+
+    //- The time database's cache, or ownCache_ for a mesh of components.
+    fileCache ownCache_;
+    fileCache* cache_;
+
+    std::shared_ptr<const pointField> points_;
+    std::shared_ptr<const faceList> faces_;
+    std::shared_ptr<const labelList> owner_;
+    std::shared_ptr<const labelList> neighbour_;
+    std::shared_ptr<const List<patchInfo>> patches_;
     label nCells_ = 0;
     polyBoundaryMesh boundary_;
     cellZoneMesh cellZones_;
@@ -98,12 +149,12 @@ private:
     word pointsInstance_;
     word facesInstance_;
 
-    mutable std::unique_ptr<cellList> cells_;
-    mutable std::unique_ptr<cellShapeList> cellShapes_;
-    mutable std::unique_ptr<vectorField> faceCentres_;
-    mutable std::unique_ptr<vectorField> faceAreas_;
-    mutable std::unique_ptr<vectorField> cellCentres_;
-    mutable std::unique_ptr<labelListList> pointCells_;
+    // Taken from the cache on first use; held here, since the cache keeps only the latest.
+    mutable std::shared_ptr<const cellList> cells_;
+    mutable std::shared_ptr<const cellShapeList> cellShapes_;
+    mutable std::shared_ptr<const std::pair<vectorField, vectorField>> faceGeometry_;
+    mutable std::shared_ptr<const vectorField> cellCentres_;
+    mutable std::shared_ptr<const labelListList> pointCells_;
 };
 
 } // namespace Vesk

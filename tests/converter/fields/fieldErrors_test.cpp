@@ -1,5 +1,6 @@
-// Field files that do not fit the mesh fail the pass with an error naming the file; the reader
-// converts the repaired file on the next pass.
+// A field file that cannot be read, or does not fit the mesh (one that a running solver is still
+// writing, say), costs that field alone: a warning names the file, the pass goes on with the other
+// fields, and the repaired file is converted on the next pass.
 
 #include "readerSession.h"
 
@@ -30,7 +31,7 @@ const char* const sixPatches =
 
 class FieldFileErrors : public testing::TestWithParam<BrokenFile> {};
 
-TEST_P(FieldFileErrors, failThePassNamingTheFileAndLeaveTheReaderUsable)
+TEST_P(FieldFileErrors, costTheFieldAloneWithAWarningNamingTheFile)
 {
     const BrokenFile broken = GetParam();
     TempCase tmp(broken.what);
@@ -44,9 +45,17 @@ TEST_P(FieldFileErrors, failThePassNamingTheFileAndLeaveTheReaderUsable)
         body += sixPatches;
     }
     cw.writeRaw(broken.relPath, broken.cls, body);
+    // A good field of each list beside the broken one, read after it (names in byte order).
+    cw.writeField("0", field("volScalarField", "g", 1, {7}, std::vector<caseWriter::CaseWriter::PatchValue>{
+        patchField("xMin", "zeroGradient"), patchField("xMax", "zeroGradient"),
+        patchField("yMin", "zeroGradient"), patchField("yMax", "zeroGradient"),
+        patchField("zMin", "zeroGradient"), patchField("zMax", "zeroGradient")}));
+    cw.writeCloudField("0", "cloud", "scalarField", "g", 1, {7});
 
     ReaderSession s(tmp.dir());
     s.regions({"internalMesh", "xMin - patch", "lagrangian"});
+    s.volFields({"g"});
+    s.lagrangianFields({"g"});
     switch (broken.list)
     {
         case Selection::vol: s.volFields({"f"}); break;
@@ -56,10 +65,22 @@ TEST_P(FieldFileErrors, failThePassNamingTheFileAndLeaveTheReaderUsable)
 
     vtkNew<CapturingOutputWindow> messages;
     vtkOutputWindow::SetInstance(messages);
-    const int failed = s.update();
+    testing::internal::CaptureStderr();
+    const int converted = s.update();
+    const std::string warnings = testing::internal::GetCapturedStderr();
     vtkOutputWindow::SetInstance(nullptr);
-    EXPECT_EQ(failed, 0);
-    EXPECT_NE(messages->text().find(broken.relPath), std::string::npos) << messages->text();
+    EXPECT_EQ(converted, 1);
+    EXPECT_EQ(messages->text(), "");
+    EXPECT_NE(warnings.find("Warning"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find(broken.relPath), std::string::npos) << warnings;
+    {
+        vtkDataSet* target = broken.list == Selection::lagrangian ? s.dataSet(2, "cloud") : s.internalMesh();
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(cellArray(target, "f"), nullptr);
+        EXPECT_EQ(pointArray(target, "f"), nullptr);
+        EXPECT_NE(cellArray(s.internalMesh(), "g"), nullptr);
+        EXPECT_NE(pointArray(s.dataSet(2, "cloud"), "g"), nullptr);
+    }
 
     // The same file, repaired.
     if (broken.list == Selection::lagrangian)
@@ -96,7 +117,14 @@ INSTANTIATE_TEST_SUITE_P
         BrokenFile{"pointWrongCount", Selection::point, "0/f", "pointScalarField",
                    "internalField nonuniform List<scalar> 3(1 2 3);\n"},
         BrokenFile{"particleBadSyntax", Selection::lagrangian, "0/lagrangian/cloud/f", "scalarField",
-                   "1(oops)\n"}
+                   "1(oops)\n"},
+        // Cut short while the solver writes it.
+        BrokenFile{"volCutShort", Selection::vol, "0/f", "volScalarField",
+                   "internalField nonuniform List<scalar> 1(5);\nboundaryField\n{\n    xMin { type zeroGra"},
+        BrokenFile{"pointCutShort", Selection::point, "0/f", "pointScalarField",
+                   "internalField uniform 1;\nboundaryField\n{\n    xMin\n"},
+        BrokenFile{"particleCutShort", Selection::lagrangian, "0/lagrangian/cloud/f", "scalarField",
+                   "1(\n"}
     ),
     [](const testing::TestParamInfo<BrokenFile>& info) { return std::string(info.param.what); }
 );

@@ -6,6 +6,11 @@
 #include "vtkNew.h"
 #include "vtkPV3Vesk.h"
 
+#include "vtkCellArray.h"
+#include "vtkPoints.h"
+#include "vtkUnstructuredGrid.h"
+
+#include <chrono>
 #include <iostream>
 #include <sstream>
 
@@ -114,4 +119,104 @@ TEST(MeshUpdate, cachedMeshIsReusedReplacedWhenItMovesAndNeverLeftDangling)
     EXPECT_EQ(back.xMax, 1);
 }
 
+//- Dates every file of the case back, as the files of a case written long before it is opened.
+void settle(const std::string& dir)
+{
+    namespace fs = std::filesystem;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+    {
+        if (e.is_regular_file())
+        {
+            fs::last_write_time(e.path(), fs::file_time_type::clock::now() - std::chrono::minutes(1));
+        }
+    }
+}
+
+//- What a pass's internal mesh was made of, and what it shows.
+struct Grid
+{
+    vtkSmartPointer<vtkPoints> points;
+    vtkSmartPointer<vtkCellArray> cells;
+    std::vector<double> coordinates;
+    std::vector<vtkIdType> connectivity;
+    std::vector<double> p;
+};
+
+Grid gridAt(ReaderSession& s, double time, std::string& log)
+{
+    log = passAt(s, time).log;
+    auto* grid = vtkUnstructuredGrid::SafeDownCast(s.internalMesh());
+    Grid g;
+    if (!grid)
+    {
+        return g;
+    }
+    g.points = grid->GetPoints();
+    g.cells = grid->GetCells();
+    for (vtkIdType i = 0; i < grid->GetNumberOfPoints(); ++i)
+    {
+        for (int d = 0; d < 3; ++d) g.coordinates.push_back(grid->GetPoint(i)[d]);
+    }
+    for (vtkIdType c = 0; c < grid->GetNumberOfCells(); ++c)
+    {
+        vtkIdType n;
+        const vtkIdType* ids;
+        grid->GetCellPoints(c, n, ids);
+        g.connectivity.insert(g.connectivity.end(), ids, ids + n);
+    }
+    g.p = firstComponents(pointArray(grid, "p"));
+    return g;
+}
+
+// With every time entry on, as ParaView leaves them, every pass creates a mesh. Made again of the
+// same files it shares their conversion with the last pass; moved points are converted anew, and
+// the output is what a fresh reader makes of the files.
+TEST(MeshUpdate, newMeshOfUnchangedFilesSharesTheLastConversionAndSeesMovedPoints)
+{
+    TempCase tmp("meshShared");
+    CaseWriter cw(tmp.dir());
+    cw.writeControlDict();
+    const caseWriter::Mesh mesh = caseWriter::mixedCellMesh();
+    cw.writeMesh(mesh);
+    CaseWriter::Field p{"volScalarField", "p", 1, false, {}, {}};
+    for (int c = 0; c < mesh.nCells; ++c) p.internal.push_back(c);
+    p.boundary.push_back({"walls", "zeroGradient", false, false, {}});
+    for (const char* time : {"0", "1"}) cw.writeField(time, p);
+    std::vector<caseWriter::Point> moved = mesh.points;
+    for (caseWriter::Point& x : moved) x[2] += 5;
+    cw.writePoints(moved, "1");
+    settle(tmp.dir());
+
+    ReaderSession s(tmp.dir());
+    s.reader()->SetCacheMesh(1);
+    s.regions({"internalMesh"});
+    s.volFields({"p"});
+    ConverterDebug debug;
+
+    std::string log;
+    const Grid first = gridAt(s, 0, log);
+    ASSERT_TRUE(first.points);
+    const Grid again = gridAt(s, 0, log);
+    EXPECT_TRUE(has(log, "Creating Vesk mesh")) << log;
+    EXPECT_TRUE(has(log, "nAddPoints     = 1")) << log;
+    EXPECT_EQ(again.points.Get(), first.points.Get());
+    EXPECT_EQ(again.cells.Get(), first.cells.Get());
+    EXPECT_EQ(again.coordinates, first.coordinates);
+    EXPECT_EQ(again.p, first.p);
+
+    const Grid movedGrid = gridAt(s, 1, log);
+    EXPECT_TRUE(has(log, "Creating Vesk mesh")) << log;
+    EXPECT_NE(movedGrid.points.Get(), first.points.Get());
+    ReaderSession fresh(tmp.dir());
+    fresh.regions({"internalMesh"});
+    fresh.volFields({"p"});
+    const Grid expected = gridAt(fresh, 1, log);
+    EXPECT_EQ(movedGrid.coordinates, expected.coordinates);
+    EXPECT_EQ(movedGrid.connectivity, expected.connectivity);
+    EXPECT_EQ(movedGrid.p, expected.p);
+    // The added point at the polyhedron's centre moved with it.
+    EXPECT_DOUBLE_EQ(movedGrid.coordinates.back(), first.coordinates.back() + 5);
+}
+
 } // namespace
+

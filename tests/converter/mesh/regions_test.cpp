@@ -507,3 +507,31 @@ TEST(NamedRegionPatchNames, labelsOfEveryRegionsSelectedPatches)
     c->removePatchNames(renderer);
     EXPECT_EQ(renderer->GetViewProps()->GetNumberOfItems(), 0);
 }
+
+
+// * * * * * * * * * * * * * * * * Decomposed * * * * * * * * * * * * * * * //
+
+// A region of a case kept only in processor directories is read from them, its processors'
+// meshes and fields merged as for the default region.
+TEST(NamedRegionDecomposed, aRegionOfProcessorDirectoriesIsMergedFromThem)
+{
+    TempCase tc;
+    caseWriter::CaseWriter cw(tc.dir());
+    cw.writeControlDict();
+    cw.writeRaw("constant/regionProperties", "dictionary", "regions (fluid (water) solid ());\n");
+
+    const caseWriter::Mesh water = caseWriter::hexBox(4, 1, 1, 4, 1, 1);
+    caseWriter::DecomposedCaseWriter processors(tc.dir(), water, {0, 0, 1, 1}, 2);
+    processors.setRegion("water");
+    processors.writeMesh();
+    processors.writeField("0", scalarField("volScalarField", "T", {300, 301, 302, 303}, boxPatchNames));
+
+    Converter c(Converter::caseFile(tc));
+    EXPECT_EQ(c.regions(), waterEntries);
+    c.enableRegions({"water/internalMesh"});
+    c.reader()->GetVolFieldSelection()->EnableArray("T");
+    auto output = c.update();
+
+    EXPECT_EQ(outputPaths(output), (Entries{"9:water/0:unzoned/0:internalMesh"}));
+    EXPECT_EQ(cellValues(dataSetAt(output, {9, 0, 0}), "T"), (std::vector<double>{300, 301, 302, 303}));
+}
