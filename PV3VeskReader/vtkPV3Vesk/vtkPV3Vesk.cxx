@@ -157,6 +157,11 @@ void Vesk::vtkPV3Vesk::UpdateInformation()
             << "TimeStep = " << reader_->GetTimeStep() << endl;
     }
 
+    // A warning about the case is given once from one information pass to the next, however
+    // often the passes in between come across it.
+    warningsGiven_.clear();
+    const caseWarningHandler handler([this](const std::string& message) { warning(message); });
+
     resetCounters();
 
     vtkDataArraySelection* regionSelection = reader_->GetRegionSelection();
@@ -237,6 +242,8 @@ void Vesk::vtkPV3Vesk::Update(vtkMultiBlockDataSet* output)
             std::cout<< " has " << output_->GetNumberOfBlocks() << " blocks\n";
         }
     }
+
+    const caseWarningHandler handler([this](const std::string& message) { warning(message); });
 
     // A piece whose conversion fails still takes part in completing the others' interfaces.
     interfaceSums_.clear();
@@ -358,6 +365,17 @@ void Vesk::vtkPV3Vesk::beginStep(const string& text)
         std::min(1.0, double(progressDone_)/std::max(progressSteps_, 1))
     );
     ++progressDone_;
+}
+
+
+// * * * * * * * * * * * * * * * * * Warnings * * * * * * * * * * * * * * * //
+
+void Vesk::vtkPV3Vesk::warning(const std::string& message)
+{
+    if (warningsGiven_.insert(message).second)
+    {
+        vtkWarningWithObjectMacro(reader_, << message);
+    }
 }
 
 

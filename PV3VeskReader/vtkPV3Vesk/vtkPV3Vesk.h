@@ -4,6 +4,7 @@
 // regions and fields into the reader's multi-block output.
 
 #include <array>
+#include <set>
 #include <memory>
 
 #include "vtkSmartPointer.h"
@@ -130,6 +131,12 @@ private:
 
     // Time (vtkPV3Vesk.cxx)
     void initializeTime();
+
+    // Warnings about the case (vtkPV3Vesk.cxx)
+    //- Shows a warning of the toolkit about the case (an item left out or read in part) among
+    //  the reader's own messages, through VTK's warnings (ParaView's output messages list them),
+    //  once from one information pass to the next.
+    void warning(const std::string& message);
 
     // Case form (vtkPV3Vesk.cxx)
     //- Reads the case in the form the reader's CaseType asks for (Automatic: the decomposed one
@@ -495,6 +502,8 @@ private:
     List<labelList> superCellSetCells_;
     List<viewLabels> patchTextActorsPtrs_;
     int nMesh_;
+    //- The warnings given since the start of the last information pass.
+    std::set<std::string> warningsGiven_;
     int progressSteps_;
     int progressDone_;
     //- The clouds with positions in any time directory, ascending by name: data set k of the

@@ -1,0 +1,60 @@
+// The toolkit's warnings about a case (a patch without a boundaryField entry, an include left out)
+// reach ParaView as the reader's VTK warnings, one each from one information pass to the next.
+
+#include "readerSession.h"
+
+#include <cstdlib>
+
+#include "vtkNew.h"
+
+using namespace fieldTests;
+using caseWriter::CaseWriter;
+
+namespace
+{
+
+std::size_t count(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(CaseWarnings, reachVTKOncePerApplyAndTheFieldIsShown)
+{
+    TempCase tmp("caseWarnings");
+    CaseWriter cw(tmp.dir());
+    cw.writeControlDict();
+    cw.writeMesh(caseWriter::hexBox(2, 1, 1));
+    // xMax has no entry; the include names a variable that is not set
+    CaseWriter::Field T = field("volScalarField", "T", 1, {1, 2},
+                                {patchField("xMin", "fixedValue", {7}), patchField("\"[yz].*\"", "zeroGradient")});
+    T.preamble = "#include \"$VESK_TEST_NOT_SET/include/initialConditions\"\n";
+    cw.writeField("0", T);
+    ::unsetenv("VESK_TEST_NOT_SET");
+
+    vtkNew<CapturingOutputWindow> messages;
+    vtkOutputWindow::SetInstance(messages);
+    ReaderSession s(tmp.dir());
+    s.regions({"internalMesh", "xMax - patch"});
+    s.volFields({"T"});
+    const int converted = s.update();
+    s.reader()->Modified();
+    const int again = s.update();
+    vtkOutputWindow::SetInstance(nullptr);
+    ASSERT_EQ(converted, 1);
+    ASSERT_EQ(again, 1);
+
+    const std::string& text = messages->text();
+    EXPECT_EQ(count(text, "Warning: In"), 4u) << text;
+    EXPECT_EQ(count(text, "patch xMax"), 2u) << text;
+    EXPECT_EQ(count(text, "not set"), 2u) << text;
+    EXPECT_NE(text.find("$VESK_TEST_NOT_SET/include/initialConditions"), std::string::npos) << text;
+    EXPECT_NE(text.find(tmp.dir() + "/0/T"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ERROR: In"), std::string::npos) << text;
+
+    // xMax is next to cell 1
+    EXPECT_EQ(firstComponents(cellArray(s.patch("xMax"), "T")), std::vector<double>{2});
+}
+
+} // namespace
