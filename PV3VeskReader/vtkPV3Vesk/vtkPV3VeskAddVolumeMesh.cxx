@@ -389,9 +389,13 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
     labelList* addPointCellLabels
 )
 {
+    // The steps are traced on every build, also when the grid kept for the mesh's files stands
+    // in for them.
     if (debug)
     {
         Info<< "entered add volume mesh" << endl;
+        Info<< "building cell-shapes" << endl;
+        Info<< "scanning" << endl;
     }
 
     const bool keepPolyhedra = reader_->GetKeepPolyhedra();
@@ -415,7 +419,15 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
         *addPointCellLabels = grid->addPointCellLabels;
     }
 
+    if (debug)
+    {
+        Info<< "converting points" << endl;
+    }
     vtkmesh->SetPoints(grid->points);
+    if (debug)
+    {
+        Info<< "converting cells" << endl;
+    }
     if (grid->polyhedra.streams)
     {
         vtkmesh->SetCells

@@ -393,12 +393,10 @@ void Vesk::vtkPV3Vesk::convertVolFieldOnPatches
         // An empty patch holds no values of its own; a wall may be asked to show the cells
         // next to it. Only the exact types count: a type derived from wall is not a wall.
         const fvPatchField<Type>& patchField = tf.boundaryField()[patchi];
+        const polyPatch& patch = patches[patchi];
         const bool showCellValues =
             typeid(patchField) == typeid(emptyFvPatchField<Type>)
-         || (
-                typeid(patches[patchi]) == typeid(wallPolyPatch)
-             && reader_->GetExtrapolateWalls()
-            );
+         || (typeid(patch) == typeid(wallPolyPatch) && reader_->GetExtrapolateWalls());
 
         const label datasetNo = selectedRegionDatasetIds_[region.id];
         const auto convertFaceValues = [&](const Field<Type>& values)

@@ -218,5 +218,39 @@ TEST(MeshUpdate, newMeshOfUnchangedFilesSharesTheLastConversionAndSeesMovedPoint
     EXPECT_DOUBLE_EQ(movedGrid.coordinates.back(), first.coordinates.back() + 5);
 }
 
+// The volume builder traces its steps in their order on every build, whether it converts the mesh
+// or hands on the grid kept for the mesh's files.
+TEST(MeshUpdate, volumeBuilderTracesEveryStepAlsoWhenItHandsOnAKeptGrid)
+{
+    TempCase tmp("meshTraces");
+    CaseWriter cw(tmp.dir());
+    cw.writeControlDict();
+    cw.writeMesh(caseWriter::mixedCellMesh());
+    settle(tmp.dir());
+
+    ReaderSession s(tmp.dir());
+    s.reader()->SetCacheMesh(1);
+    s.regions({"internalMesh"});
+    ConverterDebug debug;
+
+    const char* const steps[] =
+    {
+        "entered add volume mesh", "building cell-shapes", "scanning", "mesh.nCells()  = ",
+        "mesh.nPoints() = ", "nAddCells      = ", "nAddPoints     = ", "converting points",
+        "converting cells"
+    };
+    for (const char* pass : {"first", "kept grid"})
+    {
+        std::string log;
+        gridAt(s, 0, log);
+        std::size_t at = 0;
+        for (const char* step : steps)
+        {
+            at = log.find(step, at);
+            ASSERT_NE(at, std::string::npos) << pass << " pass: no \"" << step << "\" in order in\n" << log;
+        }
+    }
+}
+
 } // namespace
 
