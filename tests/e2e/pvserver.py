@@ -17,7 +17,7 @@ N_RANKS = 2
 
 def freePort():
     with socket.socket() as s:
-        s.bind(("localhost", 0))
+        s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
 
 
@@ -51,7 +51,7 @@ def main(plugin, mpirun, pvserver, cases):
     server = startServer(mpirun, pvserver, port, log)
     e2e.say("server started after %.1f s" % (time.time() - started))
     try:
-        simple.Connect("localhost", port)
+        simple.Connect("127.0.0.1", port)
         simple.LoadPlugin(plugin, remote=True, ns=globals())
         simple.LoadPlugin(plugin, remote=False)
         caseDir = os.path.join(cases, "parallel")
