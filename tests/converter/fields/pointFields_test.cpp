@@ -10,6 +10,38 @@ using caseWriter::MeshBuilder;
 namespace
 {
 
+//- A point field whose value at a point tells where it is, so that any point can be checked.
+double positionValue(const double* x)
+{
+    return x[0] + 10*x[1] + 100*x[2];
+}
+
+void writePositionField
+(
+    CaseWriter& cw,
+    const caseWriter::Mesh& m,
+    const std::vector<std::string>& patches
+)
+{
+    std::vector<double> values;
+    for (const caseWriter::Point& x : m.points) values.push_back(positionValue(x.data()));
+    std::vector<CaseWriter::PatchValue> patchFields;
+    for (const std::string& name : patches) patchFields.push_back(patchField(name.c_str(), "calculated"));
+    cw.writeField("0", field("pointScalarField", "P", 1, values, patchFields));
+}
+
+//- Every point of the data set carries the value of its position.
+void expectPositionValues(vtkDataSet* data, vtkFloatArray* p)
+{
+    ASSERT_EQ(p->GetNumberOfTuples(), data->GetNumberOfPoints());
+    for (vtkIdType i = 0; i < data->GetNumberOfPoints(); ++i)
+    {
+        double x[3];
+        data->GetPoint(i, x);
+        EXPECT_EQ(p->GetComponent(i, 0), float(positionValue(x))) << "point " << i;
+    }
+}
+
 // The added point of a point field's own takes the mean over the polyhedron's eight distinct
 // points; counting the points of the split diagonal once per face would give 111/26 instead.
 TEST(PointFieldPolyhedron, addedPointTakesTheMeanOfTheDistinctPointsOfItsCell)
@@ -50,12 +82,7 @@ TEST(PointFieldPatches, faceLessPatchBetweenTwoPatchesKeepsTheMatchByPosition)
     const caseWriter::Mesh m = b.build();
     cw.writeMesh(m);
 
-    const auto valueAt = [](const double* x) { return x[0] + 10*x[1] + 100*x[2]; };
-    std::vector<double> values;
-    for (const caseWriter::Point& p : m.points) values.push_back(valueAt(p.data()));
-    cw.writeField("0", field("pointScalarField", "P", 1, values,
-                             {patchField("inlet", "calculated"), patchField("baffle", "calculated"),
-                              patchField("outlet", "calculated"), patchField("sides", "calculated")}));
+    writePositionField(cw, m, {"inlet", "baffle", "outlet", "sides"});
 
     ReaderSession s(tmp.dir());
     s.regions({"outlet - patch"});
@@ -68,12 +95,7 @@ TEST(PointFieldPatches, faceLessPatchBetweenTwoPatchesKeepsTheMatchByPosition)
     vtkFloatArray* p = pointArray(outlet, "P");
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(p->GetNumberOfTuples(), 4);
-    for (vtkIdType i = 0; i < 4; ++i)
-    {
-        double x[3];
-        outlet->GetPoint(i, x);
-        EXPECT_EQ(p->GetComponent(i, 0), float(valueAt(x))) << "point " << i;
-    }
+    expectPositionValues(outlet, p);
 }
 
 // A patch name used twice is listed once: the entry of the patch after the pair must still get
@@ -92,12 +114,7 @@ TEST(PointFieldPatches, patchAfterANameUsedTwiceGetsItsOwnPoints)
     const caseWriter::Mesh m = b.build();
     cw.writeMesh(m);
 
-    const auto valueAt = [](const double* x) { return x[0] + 10*x[1] + 100*x[2]; };
-    std::vector<double> values;
-    for (const caseWriter::Point& p : m.points) values.push_back(valueAt(p.data()));
-    cw.writeField("0", field("pointScalarField", "P", 1, values,
-                             {patchField("inlet", "calculated"), patchField("outlet", "calculated"),
-                              patchField("sides", "calculated")}));
+    writePositionField(cw, m, {"inlet", "outlet", "sides"});
 
     testing::internal::CaptureStderr();
     ReaderSession s(tmp.dir());
@@ -110,13 +127,7 @@ TEST(PointFieldPatches, patchAfterANameUsedTwiceGetsItsOwnPoints)
     ASSERT_NE(outlet, nullptr);
     vtkFloatArray* p = pointArray(outlet, "P");
     ASSERT_NE(p, nullptr);
-    ASSERT_EQ(p->GetNumberOfTuples(), outlet->GetNumberOfPoints());
-    for (vtkIdType i = 0; i < outlet->GetNumberOfPoints(); ++i)
-    {
-        double x[3];
-        outlet->GetPoint(i, x);
-        EXPECT_EQ(p->GetComponent(i, 0), float(valueAt(x))) << "point " << i;
-    }
+    expectPositionValues(outlet, p);
 }
 
 } // namespace
