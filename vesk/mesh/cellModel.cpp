@@ -10,7 +10,6 @@ namespace
 
 constexpr int maxModelFaces = 6;
 constexpr int maxModelFacePoints = 4;
-constexpr int maxModelPoints = 8;
 
 //- A model with its faces, outward, in the model's point order (triangles padded with -1). Every
 //  face after the first shares an edge with an earlier one, so that matching can walk them in order.
@@ -152,22 +151,6 @@ bool matchModel(const modelTopology& topo, const outwardFaces& cf, label* labels
     return false;
 }
 
-//- Appends the distinct points of the cell to points, in order of first appearance.
-void appendDistinctPoints(const cell& cellFaces, const faceList& faces, labelList& points)
-{
-    const std::ptrdiff_t start = std::ptrdiff_t(points.size());
-    for (const label facei : cellFaces)
-    {
-        for (const label p : faces[facei])
-        {
-            if (std::find(points.begin() + start, points.end(), p) == points.end())
-            {
-                points.push_back(p);
-            }
-        }
-    }
-}
-
 } // namespace
 
 
@@ -181,13 +164,13 @@ const cellModel* cellModeller::lookup(const word& name)
 }
 
 
-const cellModel* matchCellShape
+const cellModel* matchCellModel
 (
     label celli,
     const cell& cellFaces,
     const faceList& faces,
     const labelList& owner,
-    labelList& points
+    label* labels
 )
 {
     outwardFaces cf;
@@ -196,17 +179,27 @@ const cellModel* matchCellShape
         for (const modelTopology& topo : topologies())
         {
             if (topo.nFaces != cf.nFaces || topo.nTriangles != cf.nTriangles) continue;
-            label labels[maxModelPoints];
-            if (matchModel(topo, cf, labels))
-            {
-                points.insert(points.end(), labels, labels + topo.model.nPoints());
-                return &topo.model;
-            }
+            if (matchModel(topo, cf, labels)) return &topo.model;
             break;
         }
     }
-    appendDistinctPoints(cellFaces, faces, points);
     return nullptr;
+}
+
+
+void appendCellPoints(const cell& cellFaces, const faceList& faces, labelList& points)
+{
+    const std::ptrdiff_t start = std::ptrdiff_t(points.size());
+    for (const label facei : cellFaces)
+    {
+        for (const label p : faces[facei])
+        {
+            if (std::find(points.begin() + start, points.end(), p) == points.end())
+            {
+                points.push_back(p);
+            }
+        }
+    }
 }
 
 } // namespace Vesk

@@ -1,6 +1,7 @@
 #include "polyMesh.h"
 
 #include <algorithm>
+#include <atomic>
 #include <initializer_list>
 #include <numeric>
 #include <type_traits>
@@ -22,6 +23,7 @@ const word polyMeshTypeName("polyMesh");
 // Cells and faces per range of parallel work: enough for a range to outweigh its start.
 constexpr std::size_t cellGrain = 4096;
 constexpr std::size_t faceGrain = 16384;
+constexpr std::size_t pointGrain = 16384;
 
 //- The default region lives directly in the instance, the others in a directory of their name.
 fileName regionDir(const word& region)
@@ -609,6 +611,62 @@ void polyMesh::setZones
 
 // * * * * * * * * * * * * * * * * Addressing * * * * * * * * * * * * * * * //
 
+namespace
+{
+
+//- For each of nTargets targets, the items that name it, ascending: targetsOf(item, visit) calls
+//  visit(target) for each target of the item (an item that names a target twice is listed twice).
+//  Counted and filled on threads in any order, then each list sorted: the lists are the same on
+//  any number of threads.
+template<class TargetsOf>
+labelRangeList invert(std::size_t nItems, std::size_t nTargets, TargetsOf targetsOf)
+{
+    // Counts, then where the next item of each target goes.
+    std::unique_ptr<std::atomic<label>[]> next(new std::atomic<label>[nTargets]);
+    parallelForRanges(nTargets, pointGrain, [&](std::size_t begin, std::size_t end)
+    {
+        for (std::size_t t = begin; t < end; ++t) next[t].store(0, std::memory_order_relaxed);
+    });
+    parallelForRanges(nItems, cellGrain, [&](std::size_t begin, std::size_t end)
+    {
+        for (std::size_t item = begin; item < end; ++item)
+        {
+            targetsOf(item, [&](label t) { next[t].fetch_add(1, std::memory_order_relaxed); });
+        }
+    });
+
+    labelList offsets(nTargets + 1);
+    offsets[0] = 0;
+    for (std::size_t t = 0; t < nTargets; ++t)
+    {
+        offsets[t + 1] = offsets[t] + next[t].load(std::memory_order_relaxed);
+        next[t].store(offsets[t], std::memory_order_relaxed);
+    }
+
+    labelList items(offsets.back());
+    parallelForRanges(nItems, cellGrain, [&](std::size_t begin, std::size_t end)
+    {
+        for (std::size_t item = begin; item < end; ++item)
+        {
+            targetsOf(item, [&](label t)
+            {
+                items[next[t].fetch_add(1, std::memory_order_relaxed)] = label(item);
+            });
+        }
+    });
+    parallelForRanges(nTargets, pointGrain, [&](std::size_t begin, std::size_t end)
+    {
+        for (std::size_t t = begin; t < end; ++t)
+        {
+            std::sort(items.begin() + offsets[t], items.begin() + offsets[t + 1]);
+        }
+    });
+    return labelRangeList(std::move(offsets), std::move(items));
+}
+
+} // namespace
+
+
 const cellList& polyMesh::cells() const
 {
     if (!cells_)
@@ -617,21 +675,15 @@ const cellList& polyMesh::cells() const
         {
             const labelList& owner = faceOwner();
             const labelList& neighbour = faceNeighbour();
-            labelList offsets(nCells_ + 1, 0);
-            for (const label c : owner) ++offsets[c + 1];
-            for (const label c : neighbour) ++offsets[c + 1];
-            std::partial_sum(offsets.begin(), offsets.end(), offsets.begin());
-
-            // Faces in ascending order give each cell its faces ascending.
-            labelList next(offsets.begin(), offsets.end() - 1);
-            labelList faceLabels(offsets.back());
-            const label nInternal = nInternalFaces();
-            for (label facei = 0; facei < nFaces(); ++facei)
-            {
-                faceLabels[next[owner[facei]]++] = facei;
-                if (facei < nInternal) faceLabels[next[neighbour[facei]]++] = facei;
-            }
-            return cellList(std::move(offsets), std::move(faceLabels));
+            const std::size_t nInternal = neighbour.size();
+            return invert
+            (
+                owner.size(), std::size_t(nCells_), [&](std::size_t facei, auto&& visit)
+                {
+                    visit(owner[facei]);
+                    if (facei < nInternal) visit(neighbour[facei]);
+                }
+            );
         });
     }
     return *cells_;
@@ -647,33 +699,50 @@ const cellShapeList& polyMesh::cellShapes() const
             const cellList& cs = cells();
             const faceList& fs = faces();
             const labelList& owner = faceOwner();
-
-            // Each range of cells matches its shapes into a list of its own; the lists are then
-            // laid end to end in the cells' order.
             const std::size_t nCells = std::size_t(nCells_);
-            const std::size_t nRanges = (nCells + cellGrain - 1)/cellGrain;
-            List<labelList> rangePoints(nRanges);
+
+            // The points of the cells a model fits go into room for a model's points per cell
+            // (untouched where no model fits: their pages cost nothing); those of the others
+            // are counted, and found again as they are put in place.
+            std::unique_ptr<label[]> modelPoints(new label[maxModelPoints*nCells]);
             List<const cellModel*> models(nCells);
             labelList offsets(nCells + 1, 0);
             parallelForRanges(nCells, cellGrain, [&](std::size_t begin, std::size_t end)
             {
-                labelList& points = rangePoints[begin/cellGrain];
-                points.reserve(8*(end - begin));
+                labelList points;
                 for (std::size_t c = begin; c < end; ++c)
                 {
-                    const std::size_t before = points.size();
-                    models[c] = matchCellShape(label(c), cs[c], fs, owner, points);
-                    offsets[c + 1] = label(points.size() - before);
+                    label* labels = modelPoints.get() + maxModelPoints*c;
+                    models[c] = matchCellModel(label(c), cs[c], fs, owner, labels);
+                    if (models[c])
+                    {
+                        offsets[c + 1] = models[c]->nPoints();
+                    }
+                    else
+                    {
+                        points.clear();
+                        appendCellPoints(cs[c], fs, points);
+                        offsets[c + 1] = label(points.size());
+                    }
                 }
             });
             std::partial_sum(offsets.begin(), offsets.end(), offsets.begin());
 
             labelList points(offsets.back());
-            parallelFor(label(nRanges), [&](label range)
+            parallelForRanges(nCells, cellGrain, [&](std::size_t begin, std::size_t end)
             {
-                labelList& from = rangePoints[range];
-                std::copy(from.begin(), from.end(), points.begin() + offsets[range*cellGrain]);
-                labelList().swap(from);
+                labelList polyhedronPoints;
+                for (std::size_t c = begin; c < end; ++c)
+                {
+                    const label* from = modelPoints.get() + maxModelPoints*c;
+                    if (!models[c])
+                    {
+                        polyhedronPoints.clear();
+                        appendCellPoints(cs[c], fs, polyhedronPoints);
+                        from = polyhedronPoints.data();
+                    }
+                    std::copy(from, from + (offsets[c + 1] - offsets[c]), points.begin() + offsets[c]);
+                }
             });
             return cellShapeList
             (
@@ -687,20 +756,15 @@ const cellShapeList& polyMesh::cellShapes() const
 
 labelRangeList polyMesh::makePointCells() const
 {
-    // The shapes hold each cell's points once each. Cells in ascending order give each point its
-    // cells ascending.
+    // The shapes hold each cell's points once each.
     const labelRangeList& cellPoints = cellShapes().points();
-    labelList offsets(nPoints() + 1, 0);
-    for (const label p : cellPoints.labels()) ++offsets[p + 1];
-    std::partial_sum(offsets.begin(), offsets.end(), offsets.begin());
-
-    labelList next(offsets.begin(), offsets.end() - 1);
-    labelList cellLabels(offsets.back());
-    for (label c = 0; c < nCells_; ++c)
-    {
-        for (const label p : cellPoints[c]) cellLabels[next[p]++] = c;
-    }
-    return labelRangeList(std::move(offsets), std::move(cellLabels));
+    return invert
+    (
+        cellPoints.size(), std::size_t(nPoints()), [&](std::size_t celli, auto&& visit)
+        {
+            for (const label p : cellPoints[celli]) visit(p);
+        }
+    );
 }
 
 
