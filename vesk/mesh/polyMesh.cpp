@@ -1,7 +1,6 @@
 #include "polyMesh.h"
 
 #include <algorithm>
-#include <atomic>
 #include <initializer_list>
 #include <numeric>
 #include <type_traits>
@@ -23,7 +22,6 @@ const word polyMeshTypeName("polyMesh");
 // Cells and faces per range of parallel work: enough for a range to outweigh its start.
 constexpr std::size_t cellGrain = 4096;
 constexpr std::size_t faceGrain = 16384;
-constexpr std::size_t pointGrain = 16384;
 
 //- The default region lives directly in the instance, the others in a directory of their name.
 fileName regionDir(const word& region)
@@ -616,51 +614,23 @@ namespace
 
 //- For each of nTargets targets, the items that name it, ascending: targetsOf(item, visit) calls
 //  visit(target) for each target of the item (an item that names a target twice is listed twice).
-//  Counted and filled on threads in any order, then each list sorted: the lists are the same on
-//  any number of threads.
+//  Counted, then filled in the items' order.
 template<class TargetsOf>
 labelRangeList invert(std::size_t nItems, std::size_t nTargets, TargetsOf targetsOf)
 {
-    // Counts, then where the next item of each target goes.
-    std::unique_ptr<std::atomic<label>[]> next(new std::atomic<label>[nTargets]);
-    parallelForRanges(nTargets, pointGrain, [&](std::size_t begin, std::size_t end)
+    labelList offsets(nTargets + 1, 0);
+    for (std::size_t item = 0; item < nItems; ++item)
     {
-        for (std::size_t t = begin; t < end; ++t) next[t].store(0, std::memory_order_relaxed);
-    });
-    parallelForRanges(nItems, cellGrain, [&](std::size_t begin, std::size_t end)
-    {
-        for (std::size_t item = begin; item < end; ++item)
-        {
-            targetsOf(item, [&](label t) { next[t].fetch_add(1, std::memory_order_relaxed); });
-        }
-    });
-
-    labelList offsets(nTargets + 1);
-    offsets[0] = 0;
-    for (std::size_t t = 0; t < nTargets; ++t)
-    {
-        offsets[t + 1] = offsets[t] + next[t].load(std::memory_order_relaxed);
-        next[t].store(offsets[t], std::memory_order_relaxed);
+        targetsOf(item, [&](label t) { ++offsets[t + 1]; });
     }
+    std::partial_sum(offsets.begin(), offsets.end(), offsets.begin());
 
+    labelList next(offsets.begin(), offsets.end() - 1);
     labelList items(offsets.back());
-    parallelForRanges(nItems, cellGrain, [&](std::size_t begin, std::size_t end)
+    for (std::size_t item = 0; item < nItems; ++item)
     {
-        for (std::size_t item = begin; item < end; ++item)
-        {
-            targetsOf(item, [&](label t)
-            {
-                items[next[t].fetch_add(1, std::memory_order_relaxed)] = label(item);
-            });
-        }
-    });
-    parallelForRanges(nTargets, pointGrain, [&](std::size_t begin, std::size_t end)
-    {
-        for (std::size_t t = begin; t < end; ++t)
-        {
-            std::sort(items.begin() + offsets[t], items.begin() + offsets[t + 1]);
-        }
-    });
+        targetsOf(item, [&](label t) { items[next[t]++] = label(item); });
+    }
     return labelRangeList(std::move(offsets), std::move(items));
 }
 
