@@ -748,6 +748,19 @@ const labelRangeList& polyMesh::pointCells() const
 }
 
 
+void polyMesh::releaseCellData() const
+{
+    for (const char* what : {"cells", "cellShapes", "cellCentres", "pointCells"})
+    {
+        releaseDerived(what);
+    }
+    cells_.reset();
+    cellShapes_.reset();
+    cellCentres_.reset();
+    pointCells_.reset();
+}
+
+
 // * * * * * * * * * * * * * * * * * Geometry * * * * * * * * * * * * * * * //
 
 namespace
