@@ -614,23 +614,96 @@ namespace
 
 //- For each of nTargets targets, the items that name it, ascending: targetsOf(item, visit) calls
 //  visit(target) for each target of the item (an item that names a target twice is listed twice).
-//  Counted, then filled in the items' order.
+//
+//  Blocks of consecutive items are counted on threads, each into counters of its own for the
+//  span of targets it names (narrow in a mesh whose numbering follows its geometry); each
+//  target's counts are then turned into where each block's items go, and the blocks fill their
+//  items in. Every target gets its items in block order and within a block in item order: the
+//  same lists on any number of threads. Blocks whose spans together would outgrow a few counters
+//  per target become one block, counted and filled on one thread.
 template<class TargetsOf>
 labelRangeList invert(std::size_t nItems, std::size_t nTargets, TargetsOf targetsOf)
 {
-    labelList offsets(nTargets + 1, 0);
-    for (std::size_t item = 0; item < nItems; ++item)
+    constexpr std::size_t itemGrain = 16384;
+    // The items of a block, the span of targets they name and where its counters start.
+    struct block
     {
-        targetsOf(item, [&](label t) { ++offsets[t + 1]; });
+        std::size_t begin, end;
+        label lo, hi;
+        std::size_t counts;
+    };
+    List<block> blocks((nItems + itemGrain - 1)/itemGrain);
+    parallelFor(label(blocks.size()), [&](label b)
+    {
+        block& blk = blocks[b];
+        blk.begin = std::size_t(b)*itemGrain;
+        blk.end = std::min(blk.begin + itemGrain, nItems);
+        blk.lo = label(nTargets);
+        blk.hi = -1;
+        for (std::size_t item = blk.begin; item < blk.end; ++item)
+        {
+            targetsOf(item, [&](label t)
+            {
+                blk.lo = std::min(blk.lo, t);
+                blk.hi = std::max(blk.hi, t);
+            });
+        }
+    });
+    std::size_t nCounts = 0;
+    for (block& blk : blocks)
+    {
+        blk.counts = nCounts;
+        nCounts += blk.hi >= blk.lo ? std::size_t(blk.hi - blk.lo + 1) : 0;
     }
+    if (blocks.size() > 1 && nCounts > 4*nTargets)
+    {
+        blocks = {{0, nItems, 0, label(nTargets) - 1, 0}};
+        nCounts = nTargets;
+    }
+
+    labelList counts(nCounts, 0);
+    const auto counter = [&](const block& blk, std::size_t t) -> label&
+    {
+        return counts[blk.counts + (t - std::size_t(blk.lo))];
+    };
+    parallelFor(label(blocks.size()), [&](label b)
+    {
+        const block& blk = blocks[b];
+        for (std::size_t item = blk.begin; item < blk.end; ++item)
+        {
+            targetsOf(item, [&](label t) { ++counter(blk, t); });
+        }
+    });
+
+    // Per target, each block's count becomes the number of its items in the blocks before.
+    labelList offsets(nTargets + 1, 0);
+    parallelForRanges(nTargets, itemGrain, [&](std::size_t begin, std::size_t end)
+    {
+        label* const before = offsets.data() + 1;
+        for (const block& blk : blocks)
+        {
+            const std::size_t first = std::max(begin, std::size_t(std::max(blk.lo, 0)));
+            const std::size_t last = std::min(end, std::size_t(blk.hi + 1));
+            for (std::size_t t = first; t < last; ++t)
+            {
+                label& count = counter(blk, t);
+                const label n = count;
+                count = before[t];
+                before[t] += n;
+            }
+        }
+    });
     std::partial_sum(offsets.begin(), offsets.end(), offsets.begin());
 
-    labelList next(offsets.begin(), offsets.end() - 1);
     labelList items(offsets.back());
-    for (std::size_t item = 0; item < nItems; ++item)
+    parallelFor(label(blocks.size()), [&](label b)
     {
-        targetsOf(item, [&](label t) { items[next[t]++] = label(item); });
-    }
+        const block& blk = blocks[b];
+        for (std::size_t item = blk.begin; item < blk.end; ++item)
+        {
+            targetsOf(item, [&](label t) { items[offsets[t] + counter(blk, t)++] = label(item); });
+        }
+    });
     return labelRangeList(std::move(offsets), std::move(items));
 }
 
