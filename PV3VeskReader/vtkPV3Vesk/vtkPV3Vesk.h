@@ -299,6 +299,8 @@ private:
     {
         //- Stands for the mesh the arrays were made on: the same object while its files are.
         std::shared_ptr<const void> mesh;
+        //- The field's object: its file at the time it was read from.
+        fileName object;
         //- The files the field was read from; none before it has been read.
         List<sourceFile> files;
         //- The case warnings its reading gave, given again wherever the arrays stand in for it.
@@ -319,8 +321,13 @@ private:
     class fieldConversion;
 
     //- The kept arrays of the current region's field named key, as far as they still hold for
-    //  the mesh and the field's files.
-    keptField& keptFieldOf(const std::string& key, const std::shared_ptr<const void>& mesh);
+    //  the mesh, the field's object (at the current time) and its files.
+    keptField& keptFieldOf
+    (
+        const std::string& key,
+        const IOobject& object,
+        const std::shared_ptr<const void>& mesh
+    );
     //- Drops the kept fields and arrays that the pass did not use.
     void dropUnusedFields();
     //- What stands for the current mesh in the kept fields.

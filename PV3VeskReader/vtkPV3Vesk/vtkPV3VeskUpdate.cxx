@@ -305,15 +305,18 @@ private:
 Vesk::vtkPV3Vesk::keptField& Vesk::vtkPV3Vesk::keptFieldOf
 (
     const std::string& key,
+    const IOobject& object,
     const std::shared_ptr<const void>& mesh
 )
 {
     keptField& kept = keptFields_[regionName_ + '/' + key];
-    if (kept.mesh != mesh || !unchanged(kept.files))
+    const fileName path = object.objectPath();
+    if (kept.mesh != mesh || kept.object != path || !unchanged(kept.files))
     {
         // The old arrays go before the field is read again: they may be as large.
         kept = keptField();
         kept.mesh = mesh;
+        kept.object = path;
     }
     kept.used = true;
     return kept;
@@ -543,7 +546,7 @@ void Vesk::vtkPV3Vesk::convertVolFields
         fieldConversion<volField<Type>> conversion
         (
             *this,
-            shared ? unkept : keptFieldOf("vol " + io->name(), meshMark),
+            shared ? unkept : keptFieldOf("vol " + io->name(), *io, meshMark),
             io->name(),
             [&] { return readField<volField<Type>>(*io, mustRead(*io, mesh), mesh); }
         );
@@ -893,7 +896,7 @@ void Vesk::vtkPV3Vesk::convertPointFields
         fieldConversion<pointFieldOf<Type>> conversion
         (
             *this,
-            keptFieldOf("point " + io->name(), meshMark),
+            keptFieldOf("point " + io->name(), *io, meshMark),
             io->name(),
             [&] { return readField<pointFieldOf<Type>>(*io, mustRead(*io, mesh), pMesh); }
         );
@@ -1036,7 +1039,10 @@ void Vesk::vtkPV3Vesk::convertLagrangianFields
         fieldConversion<IOField<Type>> conversion
         (
             *this,
-            keptFieldOf("cloud " + cloudNames_[datasetNo] + ' ' + io->name(), meshMark),
+            keptFieldOf
+            (
+                "cloud " + cloudNames_[datasetNo] + ' ' + io->name(), *io, meshMark
+            ),
             io->name(),
             [&] { return readField<IOField<Type>>(*io, fieldIo); }
         );
