@@ -7,7 +7,7 @@
 #include <typeinfo>
 
 #include "vtkPV3VeskReader.h"
-#include "parallelRanges.h"
+#include "parallel.h"
 #include "reconstructedMesh.h"
 #include "volPointInterpolation.h"
 

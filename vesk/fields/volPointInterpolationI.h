@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "parallelRanges.h"
+#include "parallel.h"
 
 namespace Vesk
 {
