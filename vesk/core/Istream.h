@@ -2,6 +2,7 @@
 // Token input over a file read whole into memory (plain or gzip). Sub-streams over a part of a
 // file (dictionary entry values) share the file's buffer.
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -143,6 +144,17 @@ public:
     const char* readRaw(std::size_t nBytes);
     //- Bytes left in the stream (an upper bound for counts read from it).
     std::size_t remainingBytes() const { return end_ - pos_; }
+    //- The bytes left, for readers that scan them in bulk; empty while a token is put back.
+    std::string_view rest() const
+    {
+        return hasPutBack_ ? std::string_view() : std::string_view(data_ + pos_, end_ - pos_);
+    }
+    //- Moves past the first nBytes of rest(), which hold nLines line ends.
+    void skip(std::size_t nBytes, label nLines)
+    {
+        pos_ += std::min(nBytes, end_ - pos_);
+        line_ += nLines;
+    }
 
     //- Raises a toolkit error naming the file and (ascii) the current line.
     [[noreturn]] void fatal(const std::string& message) const;
