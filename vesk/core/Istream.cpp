@@ -100,14 +100,14 @@ Istream::Istream(const fileName& file, std::size_t maxTextBytes)
         }
         name_ = file + ".gz";
     }
-    buffer_ = std::make_shared<const std::string>(readFileBytes(name_, 0, maxTextBytes));
+    buffer_ = std::make_shared<const byteBuffer>(readFileBytes(name_, 0, maxTextBytes));
     data_ = buffer_->data();
     end_ = buffer_->size();
 }
 
 Istream::Istream
 (
-    std::shared_ptr<const std::string> buffer,
+    std::shared_ptr<const byteBuffer> buffer,
     std::size_t begin,
     std::size_t end,
     const fileName& name,
@@ -115,7 +115,7 @@ Istream::Istream
     streamFormat format
 )
 :
-    buffer_(buffer ? std::move(buffer) : std::make_shared<const std::string>()),
+    buffer_(buffer ? std::move(buffer) : std::make_shared<const byteBuffer>()),
     name_(name),
     line_(line),
     format_(format)

@@ -159,7 +159,7 @@ TEST(tokenizer, numberReadersAcceptEveryNumberSpelling)
 
 TEST(tokenizer, subStreamCoversOnlyItsRange)
 {
-    auto buffer = std::make_shared<const std::string>("a b c d");
+    auto buffer = std::make_shared<const byteBuffer>(std::string_view("a b c d"));
     Istream is(buffer, 2, 5, "f", 4, streamFormat());
     const token b = is.read();
     EXPECT_TRUE(b.isWord("b"));
