@@ -38,9 +38,9 @@ namespace fs = std::filesystem;
 const char* const usageText = R"(Usage: vesk2vtk [OPTION]... CASE OUTPUT.vtm
        vesk2vtk --list [OPTION]... CASE
 
-Converts the Vesk case in the directory CASE into a VTK XML multi-block file OUTPUT.vtm (binary,
-appended), with its pieces in the directory OUTPUT beside it, through the reader of the ParaView
-plugin: the file holds what ParaView shows for the same choices. Nothing is written into CASE.
+Converts the Vesk case in the directory CASE into a VTK XML multi-block file OUTPUT.vtm (binary),
+with its pieces in the directory OUTPUT beside it, through the reader of the ParaView plugin: the
+file holds what ParaView shows for the same choices. Nothing is written into CASE.
 
   -t, --time TIME       the time to convert: a time of the case (its value or its directory name),
                         'latest' (the default) or 'all' (OUTPUT_<time>.vtm for each time, and
@@ -53,6 +53,10 @@ plugin: the file holds what ParaView shows for the same choices. Nothing is writ
   -s, --sets            list the cell, face and point sets among the regions
   -w, --extrapolate-walls
                         wall patches show the values of the cells next to them
+  -a, --appended        write the pieces' data raw, appended after their XML, which is smaller
+                        and faster to read, but which ParaView 5.11 cannot read where its XML
+                        library defers reparsing (Debian 12's libexpat1 2.5.0-1+deb12u2 and
+                        later); without it the data is binary inside the XML elements
   -l, --list            print the case's times, and the regions and fields of the chosen time
   -h, --help            print this help
 
@@ -82,6 +86,7 @@ struct Options
     bool zones = false;
     bool sets = false;
     bool extrapolateWalls = false;
+    bool appended = false;
     bool list = false;
     bool help = false;
 };
@@ -162,6 +167,10 @@ Options parse(int argc, char** argv)
         else if (arg == "-w" || arg == "--extrapolate-walls")
         {
             flag(options.extrapolateWalls);
+        }
+        else if (arg == "-a" || arg == "--appended")
+        {
+            flag(options.appended);
         }
         else if (arg == "-l" || arg == "--list")
         {
@@ -659,8 +668,15 @@ private:
         writerReports.watch(writer);
         writer->SetInputData(reader_->GetOutput());
         writer->SetFileName(file.string().c_str());
-        writer->SetDataModeToAppended();
-        writer->EncodeAppendedDataOff();
+        if (options_.appended)
+        {
+            writer->SetDataModeToAppended();
+            writer->EncodeAppendedDataOff();
+        }
+        else
+        {
+            writer->SetDataModeToBinary();
+        }
         const int written = writer->Write();
         writerReports.check("cannot write " + file.string());
         if (!written)

@@ -96,6 +96,12 @@ def checkSameData(written, expected, what):
                               "values of %s on %s" % (array.GetName(), name))
 
 
+def firstPiece(vtm):
+    pieces = os.path.splitext(vtm)[0]
+    with open(os.path.join(pieces, sorted(os.listdir(pieces))[0]), "rb") as f:
+        return f.read()
+
+
 def checkConversions(plugin, vesk2vtk, caseDir, out):
     everything = os.path.join(out, "everything.vtm")
     succeeded(run(vesk2vtk, "--time", "0.5", "--regions", "all", "--zones", "--sets", caseDir, everything),
@@ -104,12 +110,17 @@ def checkConversions(plugin, vesk2vtk, caseDir, out):
     with open(everything, "rb") as f:
         head = f.read(200)
     e2e.check(b'type="vtkMultiBlockDataSet"' in head, "not a multi-block file: %r" % head)
-    piece = os.path.join(out, "everything", sorted(os.listdir(os.path.join(out, "everything")))[0])
-    with open(piece, "rb") as f:
-        text = f.read()
-    e2e.check(b'format="appended"' in text and b'encoding="raw"' in text, "pieces are not binary appended")
+    e2e.check(b'format="binary"' in firstPiece(everything) and b'AppendedData' not in firstPiece(everything),
+              "pieces do not hold their data as binary inside their elements")
     checkSameData(readBack(everything), readerOutput(plugin, caseDir, 0.5, None, None, IncludeZones=1, IncludeSets=1),
                   "everything at 0.5")
+
+    # Raw appended data: ParaView 5.11 reads it only where its XML library does not defer
+    # reparsing, so the pieces are checked for their form alone.
+    appended = os.path.join(out, "appended.vtm")
+    succeeded(run(vesk2vtk, "--appended", caseDir, appended), "an appended conversion")
+    e2e.check(b'format="appended"' in firstPiece(appended) and b'encoding="raw"' in firstPiece(appended),
+              "pieces are not raw appended")
 
     # The defaults: the internal mesh with all fields at the latest time.
     default = os.path.join(out, "default.vtm")
