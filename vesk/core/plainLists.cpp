@@ -55,23 +55,6 @@ std::size_t listEnd(std::string_view text, bool nested)
     }
 }
 
-// Character tests in byte arithmetic, without branches or look-ups, so that the counting loop
-// runs on vector registers.
-using byte = unsigned char;
-
-inline byte isNumberCharacter(byte c)
-{
-    // the digits, "+-." (and ',', which is between), 'e' and 'E'
-    return byte(byte(c - '0') < 10) | byte(byte(byte(c - '+') < 4) & byte(c != ','))
-         | byte(byte(c | 0x20) == 'e');
-}
-
-inline byte isBlank(byte c)
-{
-    // ' ' and "\t\n\v\f\r"
-    return byte(byte(c == ' ') + byte(byte(c - '\t') < 5));
-}
-
 //- Counts of characters, in 32 bits, as many as the vector registers' lanes take.
 struct characterCounts
 {
@@ -84,14 +67,14 @@ struct characterCounts
     //- Counts c, which follows the character before.
     void add(byte c, byte before)
     {
-        const byte number = isNumberCharacter(c);
+        const byte number = isNumberByte(c);
         const byte open = c == '(';
         const byte shut = c == ')';
-        numbers += byte(number & ~isNumberCharacter(before) & 1);
+        numbers += byte(number & ~isNumberByte(before) & 1);
         opened += open;
         closed += shut;
         lines += byte(c == '\n');
-        other |= byte(~(number | open | shut | isBlank(c)) & 1);
+        other |= byte(~(number | open | shut | isBlankByte(c)) & 1);
     }
 };
 

@@ -43,6 +43,24 @@ inline bool isDigit(char c) { return is(c, DIGIT); }
 // Characters that end a word (and a number)
 inline bool endsWord(char c) { return is(c, ENDS_WORD); }
 
+// Tests of bytes by arithmetic alone, without branches or look-ups, for loops over long runs of
+// text that the compiler puts on vector registers.
+using byte = unsigned char;
+
+//- A character of the numbers that std::from_chars reads: a digit, "+-.", 'e' or 'E'.
+inline byte isNumberByte(byte c)
+{
+    // "+,-." are in a row; ',' is none of them
+    return byte(byte(c - '0') < 10) | byte(byte(byte(c - '+') < 4) & byte(c != ','))
+         | byte(byte(c | 0x20) == 'e');
+}
+
+//- ' ' or one of "\t\n\v\f\r", the blanks of the tokenizer.
+inline byte isBlankByte(byte c)
+{
+    return byte(byte(c == ' ') + byte(byte(c - '\t') < 5));
+}
+
 //- A plain decimal integer of at most maxDigits digits (18 cannot overflow) at p, with an
 //  optional '-', that ends where a word would: its value, and p moved past it; false, with p left
 //  alone, for anything else.
