@@ -239,6 +239,7 @@ public:
         if (kept_.files.empty())
         {
             field();
+            return;
         }
         for (const std::string& message : kept_.warnings)
         {
@@ -744,8 +745,11 @@ void Vesk::vtkPV3Vesk::convertVolFieldOnFaceZones
         // The region list comes from the zone file of the current time, which a kept mesh
         // may not have.
         const label zonei = region.id - selectInfoFaceZones_.start();
-        const volField<Type>* tf = conversion.field();
-        if (tf && zonei < label(mesh.faceZones().size()))
+        if (zonei >= label(mesh.faceZones().size()))
+        {
+            return;
+        }
+        if (const volField<Type>* tf = conversion.field())
         {
             addFaceValues
             (
