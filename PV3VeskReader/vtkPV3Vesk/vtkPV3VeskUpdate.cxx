@@ -783,7 +783,10 @@ void Vesk::vtkPV3Vesk::convertVolFieldOnFaceSets
             // The set's iteration order is the order of its surface's polygons.
             addFaceValues
             (
-                GetDataSetFromBlock(output, selectInfoFaceSets_, selectedRegionDatasetIds_[region.id]),
+                GetDataSetFromBlock
+                (
+                    output, selectInfoFaceSets_, selectedRegionDatasetIds_[region.id]
+                ),
                 *tf,
                 fSet.toc()
             );
@@ -945,9 +948,10 @@ void Vesk::vtkPV3Vesk::convertPointFields
         forEachSelected(selectedRegions_, selectInfoPatches_, [&](const selectedRegion& region)
         {
             const label patchi = patches.findPatchID(region.name);
+            const label datasetNo = selectedRegionDatasetIds_[region.id];
             vtkPolyData* surface = vtkPolyData::SafeDownCast
             (
-                GetDataSetFromBlock(output, selectInfoPatches_, selectedRegionDatasetIds_[region.id])
+                GetDataSetFromBlock(output, selectInfoPatches_, datasetNo)
             );
             if (patchi < 0 || !surface)
             {

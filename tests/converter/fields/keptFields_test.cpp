@@ -139,7 +139,12 @@ vtkDataArray* pCells(ReaderSession& s)
 }
 
 //- What a fresh reader shows of the case at the time with the given fields.
-Snapshot freshSnapshot(const std::string& dir, double time, std::initializer_list<const char*> fields)
+Snapshot freshSnapshot
+(
+    const std::string& dir,
+    double time,
+    std::initializer_list<const char*> fields
+)
 {
     ReaderSession fresh(dir);
     selectRegions(fresh);
@@ -284,7 +289,8 @@ TEST_F(keptFieldsTest, keptArraysGiveTheWarningsOfTheFieldsReading)
     EXPECT_EQ(s.internalMesh()->GetCellData()->GetArray("T"), first);
     const std::string& text = messages->text();
     std::size_t n = 0;
-    for (std::size_t at = text.find("patch xMax"); at != std::string::npos; at = text.find("patch xMax", at + 1)) ++n;
+    const std::string what = "patch xMax";
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     EXPECT_EQ(n, 2u) << text;
 }
 
