@@ -42,7 +42,7 @@ void readArch(const Istream& is, const entry& e, streamFormat& f)
 
 //- Could more of the file make these first bytes of it a header? Not when they start with a whole
 //  token other than "VeskFile": such a file has no header, however much of it is read.
-bool headerMayGoOn(const std::shared_ptr<const std::string>& bytes, const fileName& file)
+bool headerMayGoOn(const std::shared_ptr<const byteBuffer>& bytes, const fileName& file)
 {
     try
     {
@@ -154,7 +154,7 @@ bool IOobject::headerOk()
     {
         try
         {
-            auto bytes = std::make_shared<const std::string>(readFileBytes(file, limit));
+            auto bytes = std::make_shared<const byteBuffer>(readFileBytes(file, limit));
             const bool whole = bytes->size() < limit;
             try
             {
