@@ -318,7 +318,7 @@ bool readPlainList(Istream& is, std::size_t n, List<T>& list)
     if (counts.empty() || total != n) return false;
 
     const std::size_t first = list.size();
-    list.resize(first + n);
+    list.resizeForOverwrite(first + n);
     T* const values = list.data() + first;
     const bool parsed = parseChunks(is, counts, [&](std::size_t k)
     {
@@ -356,8 +356,10 @@ bool readPlainLists(Istream& is, std::size_t n, labelList& offsets, labelList& l
         return false;
     }
 
-    labelList newOffsets(n + 1);
-    labelList newLabels(nLabels);
+    labelList newOffsets;
+    labelList newLabels;
+    newOffsets.resizeForOverwrite(n + 1);
+    newLabels.resizeForOverwrite(nLabels);
     newOffsets[0] = 0;
     const bool parsed = parseChunks(is, counts, [&](std::size_t k)
     {
