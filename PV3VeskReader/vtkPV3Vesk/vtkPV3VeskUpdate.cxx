@@ -106,16 +106,12 @@ IOobject mustRead(const IOobject& listed, const objectRegistry& db)
 template<class FieldType, class... Args>
 std::unique_ptr<const FieldType> readField(const IOobject& listed, Args&&... args)
 {
-    try
+    std::unique_ptr<const FieldType> field;
+    readOrLeaveOut("The field " + listed.name(), [&]
     {
-        return std::make_unique<const FieldType>(std::forward<Args>(args)...);
-    }
-    catch (const error& err)
-    {
-        Warning("Vesk::vtkPV3Vesk::readField")
-            << "The field " << listed.name() << " is left out: " << err.what() << endl;
-        return nullptr;
-    }
+        field = std::make_unique<const FieldType>(std::forward<Args>(args)...);
+    });
+    return field;
 }
 
 //- One value per face, in the order faceLabels yields them: the mean of owner and neighbour
@@ -490,16 +486,17 @@ void Vesk::vtkPV3Vesk::convertVolFieldOnFaceSets
     forEachSelected(selectedRegions_, selectInfoFaceSets_, [&](const selectedRegion& region)
     {
         traceWish("faceset", region, tf.name());
-        const faceSet fSet(mesh, region.name, IOobject::MUST_READ, IOobject::NO_WRITE);
-        convertFaceField
-        (
-            tf,
-            output,
-            selectInfoFaceSets_,
-            selectedRegionDatasetIds_[region.id],
-            mesh,
-            fSet
-        );
+        // A set left out of this pass's mesh conversion has no surface to take values.
+        const label datasetNo = selectedRegionDatasetIds_[region.id];
+        if (datasetNo < 0)
+        {
+            return;
+        }
+        readOrLeaveOut("The field " + tf.name() + " on the face set " + region.name, [&]
+        {
+            const faceSet fSet(mesh, region.name, IOobject::MUST_READ, IOobject::NO_WRITE);
+            convertFaceField(tf, output, selectInfoFaceSets_, datasetNo, mesh, fSet);
+        });
     });
 }
 
@@ -818,10 +815,13 @@ void Vesk::vtkPV3Vesk::convertLagrangianField
     // A field of another length than the cloud would pair values with the wrong particles.
     if (vtkIdType(tf.size()) != cloud->GetNumberOfPoints())
     {
-        Warning("Vesk::vtkPV3Vesk::convertLagrangianField")
-            << "particle field " << tf.name() << " of " << tf.filePath() << " has " << tf.size()
-            << " values but the cloud has " << cloud->GetNumberOfPoints()
-            << " particles; the field is not shown" << endl;
+        caseWarning
+        (
+            "Vesk::vtkPV3Vesk::convertLagrangianField",
+            "The particle field " + tf.name() + " is left out: " + tf.filePath() + " holds "
+          + std::to_string(tf.size()) + " values, but the cloud has "
+          + std::to_string(cloud->GetNumberOfPoints()) + " particles"
+        );
         return;
     }
 
