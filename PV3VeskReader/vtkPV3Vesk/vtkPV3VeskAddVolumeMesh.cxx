@@ -65,7 +65,7 @@ struct fanSize
 //- The points of a cell's faces, each once, ascending.
 void cellPointLabels
 (
-    const labelList& cellFaces,
+    const cell& cellFaces,
     const faceList& faces,
     std::vector<label>& pointLabels
 )
@@ -107,7 +107,7 @@ volumeSizes countVolume(const fvMesh& mesh, const shapeLookup& shapes, bool keep
         }
         else if (keepPolyhedra)
         {
-            const labelList& cellFaces = mesh.cells()[celli];
+            const cell cellFaces = mesh.cells()[celli];
             cellPointLabels(cellFaces, faces, pointLabels);
             ++sizes.nVtkCells;
             sizes.nIds += pointLabels.size();
@@ -195,7 +195,7 @@ void addFan(cellWriter<id>& cells, const face& f, bool owned, label celli, vtkId
 //  it, so the faces of its neighbour go backwards. Returns the end of the stream.
 vtkIdType* addFaceStream(vtkIdType* stream, const fvMesh& mesh, label celli)
 {
-    const labelList& cellFaces = mesh.cells()[celli];
+    const cell cellFaces = mesh.cells()[celli];
     const faceList& faces = mesh.faces();
     const labelList& owner = mesh.faceOwner();
     *stream++ = vtkIdType(cellFaces.size());

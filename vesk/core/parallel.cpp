@@ -7,6 +7,13 @@
 namespace Vesk
 {
 
+bool& parallelDetail::inWorker()
+{
+    thread_local bool inWorker = false;
+    return inWorker;
+}
+
+
 label nThreads()
 {
     if (const char* text = std::getenv("VESK_THREADS"))

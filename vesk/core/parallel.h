@@ -17,14 +17,38 @@ namespace Vesk
 //  number, otherwise the hardware's.
 label nThreads();
 
+namespace parallelDetail
+{
+
+//- True on a thread while it does parallel work: work started from there stays on that thread,
+//  which is busy enough already (processors read on threads each build their meshes).
+bool& inWorker();
+
+//- Marks the thread as a worker for as long as it lives.
+class workerScope
+{
+public:
+    workerScope() : outer_(inWorker()) { inWorker() = true; }
+    ~workerScope() { inWorker() = outer_; }
+    workerScope(const workerScope&) = delete;
+    workerScope& operator=(const workerScope&) = delete;
+
+private:
+    bool outer_;
+};
+
+} // namespace parallelDetail
+
 //- Calls work(i) for every i in [0, n), on up to nThreads() threads. Each i is done exactly once,
 //  whichever thread takes it, so work that writes only its own results gives the same results on
-//  any number of threads. Rethrows the exception of the lowest i that failed.
+//  any number of threads. Rethrows the exception of the lowest i that failed. Called from a thread
+//  that does parallel work already, it does all of it on that thread. The calling thread takes
+//  its share and returns when all is done.
 template<class Work>
 void parallelFor(label n, Work&& work)
 {
     const label nWorkers = std::min(nThreads(), n);
-    if (nWorkers <= 1)
+    if (nWorkers <= 1 || parallelDetail::inWorker())
     {
         for (label i = 0; i < n; ++i) work(i);
         return;
@@ -34,6 +58,7 @@ void parallelFor(label n, Work&& work)
     std::atomic<label> next(0);
     const auto worker = [&]()
     {
+        const parallelDetail::workerScope scope;
         for (label i = next++; i < n; i = next++)
         {
             try
@@ -56,6 +81,20 @@ void parallelFor(label n, Work&& work)
     {
         if (e) std::rethrow_exception(e);
     }
+}
+
+//- Calls work(begin, end) for consecutive ranges of [0, n) of grain indices each (the last one
+//  shorter) as parallelFor does: for per-element work too small to be a task of its own.
+template<class Work>
+void parallelForRanges(std::size_t n, std::size_t grain, Work&& work)
+{
+    grain = std::max(grain, std::size_t(1));
+    const std::size_t nRanges = (n + grain - 1)/grain;
+    parallelFor(label(nRanges), [&](label range)
+    {
+        const std::size_t begin = std::size_t(range)*grain;
+        work(begin, std::min(begin + grain, n));
+    });
 }
 
 } // namespace Vesk

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "parallel.h"
+
 namespace Vesk
 {
 
@@ -13,6 +15,9 @@ scalar inverseDistance(const point& a, const point& b)
 {
     return 1/std::max(mag(a - b), 1e-300);
 }
+
+// Points per range of parallel work.
+constexpr std::size_t pointGrain = 8192;
 
 } // namespace
 
@@ -59,7 +64,8 @@ volPointInterpolation::weights calcWeights(const fvMesh& mesh)
     labelList nBoundaryFaces(nPoints, 0);
     forEachBoundaryFacePoint([&](label pointi, label) { ++nBoundaryFaces[pointi]; });
 
-    const labelListList& pointCells = mesh.pointCells();
+    // The weights are kept, the cells around the points they are made from are not.
+    const labelRangeList pointCells = mesh.makePointCells();
     w.offsets.assign(nPoints + 1, 0);
     for (label pointi = 0; pointi < nPoints; ++pointi)
     {
@@ -91,19 +97,19 @@ volPointInterpolation::weights calcWeights(const fvMesh& mesh)
     );
 
     const vectorField& cellCentres = mesh.C();
-    for (label pointi = 0; pointi < nPoints; ++pointi)
+    parallelForRanges(std::size_t(nPoints), pointGrain, [&](std::size_t begin, std::size_t end)
     {
-        if (nBoundaryFaces[pointi])
+        for (std::size_t pointi = begin; pointi < end; ++pointi)
         {
-            continue;
+            if (nBoundaryFaces[pointi]) continue;
+            label k = w.offsets[pointi];
+            for (const label celli : pointCells[pointi])
+            {
+                w.sources[k] = celli;
+                w.weights[k++] = inverseDistance(points[pointi], cellCentres[celli]);
+            }
         }
-        for (const label celli : pointCells[pointi])
-        {
-            const label k = next[pointi]++;
-            w.sources[k] = celli;
-            w.weights[k] = inverseDistance(points[pointi], cellCentres[celli]);
-        }
-    }
+    });
 
     // A shared point keeps both kinds of sources: whether it is a boundary point depends on
     // the faces of every block that holds it.
@@ -146,18 +152,21 @@ volPointInterpolation::weights calcWeights(const fvMesh& mesh)
         }
     }
 
-    for (label pointi = 0; pointi < nPoints; ++pointi)
+    parallelForRanges(std::size_t(nPoints), pointGrain, [&](std::size_t begin, std::size_t end)
     {
-        scalar sum = 0;
-        for (label k = w.offsets[pointi]; k < w.offsets[pointi + 1]; ++k)
+        for (std::size_t pointi = begin; pointi < end; ++pointi)
         {
-            sum += w.weights[k];
+            scalar sum = 0;
+            for (label k = w.offsets[pointi]; k < w.offsets[pointi + 1]; ++k)
+            {
+                sum += w.weights[k];
+            }
+            for (label k = w.offsets[pointi]; k < w.offsets[pointi + 1]; ++k)
+            {
+                w.weights[k] /= sum;
+            }
         }
-        for (label k = w.offsets[pointi]; k < w.offsets[pointi + 1]; ++k)
-        {
-            w.weights[k] /= sum;
-        }
-    }
+    });
     return w;
 }
 

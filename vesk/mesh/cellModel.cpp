@@ -152,17 +152,20 @@ bool matchModel(const modelTopology& topo, const outwardFaces& cf, label* labels
     return false;
 }
 
-labelList distinctPoints(const cell& cellFaces, const faceList& faces)
+//- Appends the distinct points of the cell to points, in order of first appearance.
+void appendDistinctPoints(const cell& cellFaces, const faceList& faces, labelList& points)
 {
-    labelList points;
+    const std::ptrdiff_t start = std::ptrdiff_t(points.size());
     for (const label facei : cellFaces)
     {
         for (const label p : faces[facei])
         {
-            if (std::find(points.begin(), points.end(), p) == points.end()) points.push_back(p);
+            if (std::find(points.begin() + start, points.end(), p) == points.end())
+            {
+                points.push_back(p);
+            }
         }
     }
-    return points;
 }
 
 } // namespace
@@ -178,12 +181,13 @@ const cellModel* cellModeller::lookup(const word& name)
 }
 
 
-cellShape matchCellShape
+const cellModel* matchCellShape
 (
     label celli,
     const cell& cellFaces,
     const faceList& faces,
-    const labelList& owner
+    const labelList& owner,
+    labelList& points
 )
 {
     outwardFaces cf;
@@ -195,12 +199,14 @@ cellShape matchCellShape
             label labels[maxModelPoints];
             if (matchModel(topo, cf, labels))
             {
-                return cellShape(&topo.model, labelList(labels, labels + topo.model.nPoints()));
+                points.insert(points.end(), labels, labels + topo.model.nPoints());
+                return &topo.model;
             }
             break;
         }
     }
-    return cellShape(nullptr, distinctPoints(cellFaces, faces));
+    appendDistinctPoints(cellFaces, faces, points);
+    return nullptr;
 }
 
 } // namespace Vesk

@@ -35,12 +35,14 @@ public:
     static const cellModel* lookup(const word& name);
 };
 
-class cellShape : public labelList
+//- A cell's shape: its model and its point labels in the model's order, a view of the list that
+//  holds them.
+class cellShape : public labelRange
 {
 public:
     cellShape() = default;
-    cellShape(const cellModel* model, labelList&& points)
-    : labelList(std::move(points)), model_(model) {}
+    cellShape(const cellModel* model, const label* begin, const label* end)
+    : labelRange(begin, end), model_(model) {}
 
     //- Null for a general polyhedron.
     const cellModel* modelPtr() const { return model_; }
@@ -50,17 +52,42 @@ private:
     const cellModel* model_ = nullptr;
 };
 
-using cellShapeList = List<cellShape>;
+//- The shapes of cells: a model per cell, and the point labels of all cells in compact form.
+class cellShapeList
+{
+public:
+    cellShapeList() = default;
+    cellShapeList(List<const cellModel*>&& models, labelRangeList&& points)
+    : models_(std::move(models)), points_(std::move(points)) {}
+
+    std::size_t size() const { return models_.size(); }
+    bool empty() const { return models_.empty(); }
+    cellShape operator[](std::size_t i) const
+    {
+        const labelRange p = points_[i];
+        return cellShape(models_[i], p.begin(), p.end());
+    }
+    viewIterator<cellShapeList> begin() const { return {*this, 0}; }
+    viewIterator<cellShapeList> end() const { return {*this, size()}; }
+
+    //- The point labels of each cell.
+    const labelRangeList& points() const { return points_; }
+
+private:
+    List<const cellModel*> models_;
+    labelRangeList points_;
+};
 
 //- The shape of cell celli from its faces (faces it owns point out of it, the others into it): the
 //  model whose faces they are, with the model's point order, or a null model with the cell's
-//  points in order of first appearance.
-cellShape matchCellShape
+//  points in order of first appearance. The points are appended to points.
+const cellModel* matchCellShape
 (
     label celli,
     const cell& cellFaces,
     const faceList& faces,
-    const labelList& owner
+    const labelList& owner,
+    labelList& points
 );
 
 } // namespace Vesk

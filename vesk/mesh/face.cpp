@@ -56,20 +56,20 @@ void face::centreAndAreaNormal(const pointField& points, point& centre, vector& 
     if (n == 3)
     {
         // A triangle is its own fan: its centroid is its points' average.
-        const point& a = points[begin_[0]];
-        const point& b = points[begin_[1]];
-        const point& c = points[begin_[2]];
+        const point& a = points[begin()[0]];
+        const point& b = points[begin()[1]];
+        const point& c = points[begin()[2]];
         centre = (1.0/3)*(a + b + c);
         areaNormal = 0.5*((b - a) ^ (c - a));
     }
     else if (n == 4)
     {
         const std::integral_constant<std::size_t, 4> four;
-        fanCentreAndAreaNormal(begin_, four, points, centre, areaNormal);
+        fanCentreAndAreaNormal(begin(), four, points, centre, areaNormal);
     }
     else
     {
-        fanCentreAndAreaNormal(begin_, n, points, centre, areaNormal);
+        fanCentreAndAreaNormal(begin(), n, points, centre, areaNormal);
     }
 }
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <numeric>
 #include <type_traits>
 
 #include "Time.h"
+#include "parallel.h"
 
 namespace Vesk
 {
@@ -16,6 +18,10 @@ namespace
 {
 
 const word polyMeshTypeName("polyMesh");
+
+// Cells and faces per range of parallel work: enough for a range to outweigh its start.
+constexpr std::size_t cellGrain = 4096;
+constexpr std::size_t faceGrain = 16384;
 
 //- The default region lives directly in the instance, the others in a directory of their name.
 fileName regionDir(const word& region)
@@ -614,20 +620,21 @@ const cellList& polyMesh::cells() const
         {
             const labelList& owner = faceOwner();
             const labelList& neighbour = faceNeighbour();
-            labelList nCellFaces(nCells_, 0);
-            for (const label c : owner) ++nCellFaces[c];
-            for (const label c : neighbour) ++nCellFaces[c];
+            labelList offsets(nCells_ + 1, 0);
+            for (const label c : owner) ++offsets[c + 1];
+            for (const label c : neighbour) ++offsets[c + 1];
+            std::partial_sum(offsets.begin(), offsets.end(), offsets.begin());
 
-            cellList cells(nCells_);
-            for (label c = 0; c < nCells_; ++c) cells[c].reserve(nCellFaces[c]);
-
+            // Faces in ascending order give each cell its faces ascending.
+            labelList next(offsets.begin(), offsets.end() - 1);
+            labelList faceLabels(offsets.back());
             const label nInternal = nInternalFaces();
             for (label facei = 0; facei < nFaces(); ++facei)
             {
-                cells[owner[facei]].push_back(facei);
-                if (facei < nInternal) cells[neighbour[facei]].push_back(facei);
+                faceLabels[next[owner[facei]]++] = facei;
+                if (facei < nInternal) faceLabels[next[neighbour[facei]]++] = facei;
             }
-            return cells;
+            return cellList(std::move(offsets), std::move(faceLabels));
         });
     }
     return *cells_;
@@ -641,55 +648,70 @@ const cellShapeList& polyMesh::cellShapes() const
         cellShapes_ = topologyDerived<cellShapeList>("cellShapes", [&]
         {
             const cellList& cs = cells();
-            cellShapeList shapes;
-            shapes.reserve(nCells_);
-            for (label c = 0; c < nCells_; ++c)
+            const faceList& fs = faces();
+            const labelList& owner = faceOwner();
+
+            // Each range of cells matches its shapes into a list of its own; the lists are then
+            // laid end to end in the cells' order.
+            const std::size_t nCells = std::size_t(nCells_);
+            const std::size_t nRanges = (nCells + cellGrain - 1)/cellGrain;
+            List<labelList> rangePoints(nRanges);
+            List<const cellModel*> models(nCells);
+            labelList offsets(nCells + 1, 0);
+            parallelForRanges(nCells, cellGrain, [&](std::size_t begin, std::size_t end)
             {
-                shapes.push_back(matchCellShape(c, cs[c], faces(), faceOwner()));
-            }
-            return shapes;
+                labelList& points = rangePoints[begin/cellGrain];
+                points.reserve(8*(end - begin));
+                for (std::size_t c = begin; c < end; ++c)
+                {
+                    const std::size_t before = points.size();
+                    models[c] = matchCellShape(label(c), cs[c], fs, owner, points);
+                    offsets[c + 1] = label(points.size() - before);
+                }
+            });
+            std::partial_sum(offsets.begin(), offsets.end(), offsets.begin());
+
+            labelList points(offsets.back());
+            parallelFor(label(nRanges), [&](label range)
+            {
+                labelList& from = rangePoints[range];
+                std::copy(from.begin(), from.end(), points.begin() + offsets[range*cellGrain]);
+                labelList().swap(from);
+            });
+            return cellShapeList
+            (
+                std::move(models), labelRangeList(std::move(offsets), std::move(points))
+            );
         });
     }
     return *cellShapes_;
 }
 
 
-const labelListList& polyMesh::pointCells() const
+labelRangeList polyMesh::makePointCells() const
+{
+    // The shapes hold each cell's points once each. Cells in ascending order give each point its
+    // cells ascending.
+    const labelRangeList& cellPoints = cellShapes().points();
+    labelList offsets(nPoints() + 1, 0);
+    for (const label p : cellPoints.labels()) ++offsets[p + 1];
+    std::partial_sum(offsets.begin(), offsets.end(), offsets.begin());
+
+    labelList next(offsets.begin(), offsets.end() - 1);
+    labelList cellLabels(offsets.back());
+    for (label c = 0; c < nCells_; ++c)
+    {
+        for (const label p : cellPoints[c]) cellLabels[next[p]++] = c;
+    }
+    return labelRangeList(std::move(offsets), std::move(cellLabels));
+}
+
+
+const labelRangeList& polyMesh::pointCells() const
 {
     if (!pointCells_)
     {
-        pointCells_ = topologyDerived<labelListList>("pointCells", [&]
-        {
-            // A cell reaches a point through several faces: lastCell keeps it counted once.
-            const cellList& cs = cells();
-            const faceList& fs = faces();
-            labelList lastCell(nPoints(), -1);
-            labelList nPointCells(nPoints(), 0);
-            const auto forEachCellPoint = [&](auto&& action)
-            {
-                std::fill(lastCell.begin(), lastCell.end(), -1);
-                for (label c = 0; c < nCells_; ++c)
-                {
-                    for (const label facei : cs[c])
-                    {
-                        for (const label p : fs[facei])
-                        {
-                            if (lastCell[p] != c)
-                            {
-                                lastCell[p] = c;
-                                action(p, c);
-                            }
-                        }
-                    }
-                }
-            };
-
-            forEachCellPoint([&](label p, label) { ++nPointCells[p]; });
-            labelListList pointCells(nPoints());
-            for (label p = 0; p < nPoints(); ++p) pointCells[p].reserve(nPointCells[p]);
-            forEachCellPoint([&](label p, label c) { pointCells[p].push_back(c); });
-            return pointCells;
-        });
+        pointCells_ = topologyDerived<labelRangeList>("pointCells", [&] { return makePointCells(); });
     }
     return *pointCells_;
 }
@@ -704,10 +726,13 @@ namespace
 std::pair<vectorField, vectorField> calcFaceGeometry(const faceList& faces, const pointField& points)
 {
     std::pair<vectorField, vectorField> geometry{vectorField(faces.size()), vectorField(faces.size())};
-    for (std::size_t facei = 0; facei < faces.size(); ++facei)
+    parallelForRanges(faces.size(), faceGrain, [&](std::size_t begin, std::size_t end)
     {
-        faces[facei].centreAndAreaNormal(points, geometry.first[facei], geometry.second[facei]);
-    }
+        for (std::size_t facei = begin; facei < end; ++facei)
+        {
+            faces[facei].centreAndAreaNormal(points, geometry.first[facei], geometry.second[facei]);
+        }
+    });
     return geometry;
 }
 
@@ -745,54 +770,63 @@ const vectorField& polyMesh::cellCentres() const
     {
         cellCentres_ = geometryDerived<vectorField>("cellCentres", [&]
         {
-            // The face geometry of all faces is only kept when asked for: the centres need it
-            // for a moment only.
-            std::pair<vectorField, vectorField> computed;
-            if (!faceGeometry_) computed = calcFaceGeometry(faces(), points());
-            const vectorField& fCentres = faceGeometry_ ? faceGeometry_->first : computed.first;
-            const vectorField& fAreas = faceGeometry_ ? faceGeometry_->second : computed.second;
+            const cellList& cs = cells();
+            const faceList& fs = faces();
+            const pointField& ps = points();
             const labelList& owner = faceOwner();
-            const labelList& neighbour = faceNeighbour();
-            const label nInternal = nInternalFaces();
+            // Kept face geometry is used; otherwise each cell works out that of its faces, which
+            // costs less than a list of the geometry of all faces (an internal face is worked
+            // out twice, the same way each time).
+            const std::pair<vectorField, vectorField>* kept = faceGeometry_.get();
 
-            // The apex shared by a cell's pyramids: the average of its face centres.
-            vectorField apex(nCells_);
-            labelList nCellFaces(nCells_, 0);
-            for (label facei = 0; facei < nFaces(); ++facei)
-            {
-                apex[owner[facei]] += fCentres[facei];
-                ++nCellFaces[owner[facei]];
-                if (facei < nInternal)
-                {
-                    apex[neighbour[facei]] += fCentres[facei];
-                    ++nCellFaces[neighbour[facei]];
-                }
-            }
-            for (label c = 0; c < nCells_; ++c) apex[c] /= scalar(nCellFaces[c]);
-
-            // Pyramid centroids lie a quarter of the way from the base centre to the apex; the
-            // factor 1/3 of the pyramid volumes cancels out.
             vectorField centres(nCells_);
-            scalarField volumes(nCells_, 0);
-            const auto addPyramid = [&](label c, label facei, scalar tripleVolume)
+            parallelForRanges(std::size_t(nCells_), cellGrain, [&](std::size_t begin, std::size_t end)
             {
-                centres[c] += tripleVolume*(0.75*fCentres[facei] + 0.25*apex[c]);
-                volumes[c] += tripleVolume;
-            };
-            for (label facei = 0; facei < nFaces(); ++facei)
-            {
-                const label own = owner[facei];
-                addPyramid(own, facei, fAreas[facei] & (fCentres[facei] - apex[own]));
-                if (facei < nInternal)
+                List<vector> fCentres;
+                List<vector> fAreas;
+                for (std::size_t c = begin; c < end; ++c)
                 {
-                    const label nei = neighbour[facei];
-                    addPyramid(nei, facei, fAreas[facei] & (apex[nei] - fCentres[facei]));
+                    const cell cellFaces = cs[c];
+                    const std::size_t n = cellFaces.size();
+                    fCentres.resize(n);
+                    fAreas.resize(n);
+                    for (std::size_t i = 0; i < n; ++i)
+                    {
+                        const label facei = cellFaces[i];
+                        if (kept)
+                        {
+                            fCentres[i] = kept->first[facei];
+                            fAreas[i] = kept->second[facei];
+                        }
+                        else
+                        {
+                            fs[facei].centreAndAreaNormal(ps, fCentres[i], fAreas[i]);
+                        }
+                    }
+
+                    // The apex shared by the cell's pyramids: the average of its face centres.
+                    vector apex;
+                    for (std::size_t i = 0; i < n; ++i) apex += fCentres[i];
+                    apex /= scalar(n);
+
+                    // Pyramid centroids lie a quarter of the way from the base centre to the
+                    // apex; the factor 1/3 of the pyramid volumes cancels out. A face that has
+                    // the cell on both sides (in a mesh of components) is listed twice, on the
+                    // owner's side first.
+                    vector centre;
+                    scalar volume = 0;
+                    for (std::size_t i = 0; i < n; ++i)
+                    {
+                        const bool owned = owner[cellFaces[i]] == label(c)
+                         && !(i > 0 && cellFaces[i - 1] == cellFaces[i]);
+                        const vector toApex = owned ? fCentres[i] - apex : apex - fCentres[i];
+                        const scalar tripleVolume = fAreas[i] & toApex;
+                        centre += tripleVolume*(0.75*fCentres[i] + 0.25*apex);
+                        volume += tripleVolume;
+                    }
+                    centres[c] = volume != 0 ? centre/volume : apex;
                 }
-            }
-            for (label c = 0; c < nCells_; ++c)
-            {
-                centres[c] = volumes[c] != 0 ? centres[c]/volumes[c] : apex[c];
-            }
+            });
             return centres;
         });
     }

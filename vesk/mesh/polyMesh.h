@@ -76,8 +76,11 @@ public:
     //- Area vectors.
     const vectorField& faceAreas() const;
     const vectorField& cellCentres() const;
-    //- Cells around each point.
-    const labelListList& pointCells() const;
+    //- Cells around each point, ascending.
+    const labelRangeList& pointCells() const;
+    //- The same, made afresh and not kept: for a step that needs them once and keeps what it
+    //  makes of them.
+    labelRangeList makePointCells() const;
 
     //- What compute() derives from the mesh's topology alone (faces, owner, neighbour, patches and
     //  the number of points), shared with every mesh of the same topology; what names it, and
@@ -154,7 +157,7 @@ private:
     mutable std::shared_ptr<const cellShapeList> cellShapes_;
     mutable std::shared_ptr<const std::pair<vectorField, vectorField>> faceGeometry_;
     mutable std::shared_ptr<const vectorField> cellCentres_;
-    mutable std::shared_ptr<const labelListList> pointCells_;
+    mutable std::shared_ptr<const labelRangeList> pointCells_;
 };
 
 } // namespace Vesk

@@ -3,6 +3,8 @@
 #include "fieldsTestCase.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -142,6 +144,39 @@ TEST_F(VolPointInterpolation, keepsAUniformFieldUniformAtEveryPoint)
     const auto pT = Vesk::volPointInterpolation(mesh(), pointMesh()).interpolate(T);
     ASSERT_EQ(pT->size(), 64u);
     for (const double v : *pT) EXPECT_NEAR(v, 7, 1e-12);
+}
+
+// Weights made on several threads interpolate as those of one thread do, bit for bit: on every
+// cell model and a polyhedron, beside enough hexahedra for many ranges of work.
+TEST_F(VolPointInterpolation, onThreadsGivesWhatOneThreadGives)
+{
+    const caseWriter::Mesh m = caseWriter::hexAndMixedMesh(30, 30, 20);
+    std::vector<double> cellValues;
+    for (int c = 0; c < m.nCells; ++c) cellValues.push_back(std::sin(0.01 * c));
+    writeCase(m, {caseWriter::Format::binary})
+        .writeField("0", {"volScalarField", "T", 1, false, cellValues,
+                          {uniformValue("inlet", "fixedValue", {2}), noValue("\".*\"", "zeroGradient")}});
+
+    const auto interpolated = [&](const char* threads) {
+        ::setenv("VESK_THREADS", threads, 1);
+        const std::filesystem::path caseDir(dir());
+        const Vesk::Time time(Vesk::Time::controlDictName, caseDir.parent_path().string(),
+                              caseDir.filename().string());
+        const Vesk::fvMesh mesh(Vesk::IOobject(Vesk::polyMesh::defaultRegion, time.timeName(), time,
+                                               Vesk::IOobject::MUST_READ, Vesk::IOobject::NO_WRITE, false));
+        const Vesk::volScalarField T(Vesk::IOobject("T", time.timeName(), mesh, Vesk::IOobject::MUST_READ,
+                                                    Vesk::IOobject::NO_WRITE, false),
+                                     mesh);
+        const Vesk::pointMesh pMesh(mesh);
+        const Vesk::scalarField values = *Vesk::volPointInterpolation(mesh, pMesh).interpolate(T);
+        ::unsetenv("VESK_THREADS");
+        std::vector<unsigned char> bytes(values.size() * sizeof(double));
+        std::memcpy(bytes.data(), values.data(), bytes.size());
+        return bytes;
+    };
+    const std::vector<unsigned char> one = interpolated("1");
+    ASSERT_EQ(one.size(), sizeof(double) * m.points.size());
+    EXPECT_EQ(interpolated("7"), one);
 }
 
 class PointToCell : public CaseTest {};

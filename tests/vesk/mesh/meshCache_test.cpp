@@ -44,7 +44,7 @@ TEST_F(MeshCacheTest, MeshOfUnchangedFilesSharesTheirListsAndWhatIsDerived)
     auto first = newMesh();
     const Vesk::cellList& cells = first->cells();
     const Vesk::cellShapeList& shapes = first->cellShapes();
-    const Vesk::labelListList& pointCells = first->pointCells();
+    const Vesk::labelRangeList& pointCells = first->pointCells();
     const Vesk::vectorField& centres = first->C();
     const Vesk::pointField& points = first->points();
 

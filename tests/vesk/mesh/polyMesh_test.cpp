@@ -122,7 +122,7 @@ TEST_F(CaseTest, CellsListTheirFacesAscending)
 TEST_F(CaseTest, PointCellsAreTheDistinctCellsAroundEachPoint)
 {
     writeCase(caseWriter::hexBox(2, 2, 1));
-    const Vesk::labelListList& pointCells = mesh().pointCells();
+    const Vesk::labelRangeList& pointCells = mesh().pointCells();
     ASSERT_EQ(pointCells.size(), 18u);
     // Points of the bottom layer, x fastest: corners touch one cell, edge middles two, the centre four.
     const std::vector<std::vector<label>> bottom{{0}, {0, 1}, {1}, {0, 2}, {0, 1, 2, 3}, {1, 3}, {2}, {2, 3}, {3}};

@@ -1,0 +1,121 @@
+// Work the mesh spreads over threads comes out as one thread makes it, bit for bit.
+
+#include "meshTestCase.h"
+
+#include "parallel.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+using namespace meshTest;
+using Vesk::label;
+
+// Every value, in a form that compares bit for bit (doubles included).
+template <class T>
+std::vector<unsigned char> bytesOf(const std::vector<T>& values)
+{
+    std::vector<unsigned char> bytes(values.size() * sizeof(T));
+    if (!values.empty()) std::memcpy(bytes.data(), values.data(), bytes.size());
+    return bytes;
+}
+
+struct Derived {
+    Vesk::labelList cellOffsets, cellFaces;
+    std::vector<const Vesk::cellModel*> models;
+    Vesk::labelList shapeOffsets, shapePoints;
+    Vesk::labelList pointCellOffsets, pointCells;
+    std::vector<unsigned char> cellCentres, faceCentres, faceAreas;
+};
+
+class Threads : public CaseTest {
+protected:
+    void TearDown() override
+    {
+        ::unsetenv("VESK_THREADS");
+        CaseTest::TearDown();
+    }
+
+    // What a mesh read afresh (a time database of its own, so nothing is shared) derives on that
+    // many threads.
+    Derived derive(const char* threads)
+    {
+        ::setenv("VESK_THREADS", threads, 1);
+        const fs::path caseDir(dir());
+        const Vesk::Time time(Vesk::Time::controlDictName, caseDir.parent_path().string(),
+                              caseDir.filename().string());
+        const Vesk::fvMesh mesh(Vesk::IOobject(Vesk::polyMesh::defaultRegion, time.timeName(), time,
+                                               Vesk::IOobject::MUST_READ, Vesk::IOobject::NO_WRITE, false));
+        Derived d;
+        // The centres first: they are made without the face geometry of all faces.
+        d.cellCentres = bytesOf(mesh.C());
+        d.cellOffsets = mesh.cells().offsets();
+        d.cellFaces = mesh.cells().labels();
+        for (const Vesk::cellShape& shape : mesh.cellShapes()) d.models.push_back(shape.modelPtr());
+        d.shapeOffsets = mesh.cellShapes().points().offsets();
+        d.shapePoints = mesh.cellShapes().points().labels();
+        d.pointCellOffsets = mesh.pointCells().offsets();
+        d.pointCells = mesh.pointCells().labels();
+        d.faceCentres = bytesOf(mesh.faceCentres());
+        d.faceAreas = bytesOf(mesh.faceAreas());
+        return d;
+    }
+};
+
+// Every cell model and a polyhedron, beside enough hexahedra for many ranges of work each.
+TEST_F(Threads, deriveFromAMeshWhatOneThreadDerives)
+{
+    writeCase(caseWriter::hexAndMixedMesh(30, 30, 20), {caseWriter::Format::binary});
+    const Derived one = derive("1");
+    const Derived many = derive("7");
+
+    ASSERT_EQ(one.models.size(), std::size_t(30 * 30 * 20 + 13));
+    EXPECT_EQ(one.models.back(), nullptr);
+    EXPECT_EQ(many.cellOffsets, one.cellOffsets);
+    EXPECT_EQ(many.cellFaces, one.cellFaces);
+    EXPECT_EQ(many.models, one.models);
+    EXPECT_EQ(many.shapeOffsets, one.shapeOffsets);
+    EXPECT_EQ(many.shapePoints, one.shapePoints);
+    EXPECT_EQ(many.pointCellOffsets, one.pointCellOffsets);
+    EXPECT_EQ(many.pointCells, one.pointCells);
+    EXPECT_EQ(many.cellCentres, one.cellCentres);
+    EXPECT_EQ(many.faceCentres, one.faceCentres);
+    EXPECT_EQ(many.faceAreas, one.faceAreas);
+}
+
+// Ranges cover every index once, whatever the grain (the last range shorter); work started from
+// inside work spread over threads stays on its thread; the failure of the lowest range is the one
+// rethrown.
+TEST_F(Threads, rangesCoverEveryIndexOnceAndNestedWorkStaysOnItsThread)
+{
+    ::setenv("VESK_THREADS", "4", 1);
+    for (const std::size_t grain : {std::size_t(0), std::size_t(1), std::size_t(7), std::size_t(60)}) {
+        SCOPED_TRACE("grain " + std::to_string(grain));
+        std::vector<std::atomic<int>> visits(100);
+        std::atomic<bool> nestedElsewhere(false);
+        Vesk::parallelForRanges(visits.size(), grain, [&](std::size_t begin, std::size_t end) {
+            const std::thread::id self = std::this_thread::get_id();
+            Vesk::parallelForRanges(end - begin, 1, [&](std::size_t b, std::size_t e) {
+                if (std::this_thread::get_id() != self) nestedElsewhere = true;
+                for (std::size_t i = begin + b; i < begin + e; ++i) ++visits[i];
+            });
+        });
+        for (std::size_t i = 0; i < visits.size(); ++i) EXPECT_EQ(visits[i], 1) << "index " << i;
+        EXPECT_FALSE(nestedElsewhere);
+    }
+    Vesk::parallelForRanges(0, 10, [](std::size_t, std::size_t) { ADD_FAILURE() << "work for no index"; });
+
+    try {
+        Vesk::parallelForRanges(100, 10, [](std::size_t begin, std::size_t) {
+            if (begin >= 30) throw std::runtime_error("range " + std::to_string(begin));
+        });
+        ADD_FAILURE() << "nothing thrown";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "range 30");
+    }
+}
+
+}  // namespace
