@@ -44,7 +44,12 @@ void readArch(const Istream& is, const entry& e, streamFormat& f)
 //  whole token other than "VeskFile": such a file is none of the toolkit's (a note, a script),
 //  however much of it is read. A word that reaches the end of bytes cut off by a limit may be the
 //  start of "VeskFile".
-bool startsAsHeader(const std::shared_ptr<const std::string>& bytes, const fileName& file, bool whole)
+bool startsAsHeader
+(
+    const std::shared_ptr<const std::string>& bytes,
+    const fileName& file,
+    bool whole
+)
 {
     try
     {

@@ -47,8 +47,8 @@ IOobjectList::IOobjectList(const objectRegistry& db, const fileName& instance, c
             caseWarning
             (
                 "IOobjectList::IOobjectList",
-                "The file " + io.filePath() + " is left out of the lists: its header cannot be read: "
-              + why
+                "The file " + io.filePath()
+              + " is left out of the lists: its header cannot be read: " + why
             );
         }
     }

@@ -413,7 +413,8 @@ void polyMesh::readMesh(sourceFiles& files)
         return cache_->read<T>(path, [&](const fileIdentity&)
         {
             word headerClass;
-            Istream is = openMeshFile(path, time().path(), name, classes, headerClass, maxTextBytes);
+            Istream is =
+                openMeshFile(path, time().path(), name, classes, headerClass, maxTextBytes);
             return readBody(is, headerClass);
         });
     };
