@@ -16,6 +16,7 @@
 // VESK_THREADS sets the toolkit's thread count.
 
 #include <malloc.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -488,12 +489,16 @@ int main(int argc, char** argv)
     const int nRuns = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const std::string filter = argc > 2 ? argv[2] : "";
     const char* threads = std::getenv("VESK_THREADS");
+    // Under taskset the process may run on fewer cores than the machine has.
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const int nCores = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
     std::printf
     (
-        "%d runs per measurement, medians; %u hardware threads, VESK_THREADS %s\n"
+        "%d runs per measurement, medians; %u hardware threads, %d cores to run on, VESK_THREADS %s\n"
         "targets: binary first pass <= 2x XML; time step and U off/on <= 1x XML; ascii first pass"
         " <= 2x bare parse, gzip <= 1.3x; peak <= 2x output, kept beyond it <= 1x\n",
-        nRuns, std::thread::hardware_concurrency(), threads ? threads : "unset"
+        nRuns, std::thread::hardware_concurrency(), nCores, threads ? threads : "unset"
     );
 
     std::vector<benchCase> cases;

@@ -8,6 +8,7 @@
 #include <exception>
 #include <limits>
 #include <numeric>
+#include <utility>
 #include <unordered_map>
 
 #include "vtkPV3VeskReader.h"
@@ -29,6 +30,20 @@ int Vesk::vtkPV3Vesk::debug(Vesk::debug::debugSwitch("vtkPV3Vesk", 0));
 
 namespace
 {
+
+//- Calls a function as it goes out of scope, also when an exception leaves it.
+template<class Function>
+class atScopeEnd
+{
+public:
+    explicit atScopeEnd(Function f) : f_(std::move(f)) {}
+    ~atScopeEnd() { f_(); }
+    atScopeEnd(const atScopeEnd&) = delete;
+    void operator=(const atScopeEnd&) = delete;
+
+private:
+    Function f_;
+};
 
 template<class T>
 void writeList(std::ostream& os, const Vesk::List<T>& list)
@@ -244,6 +259,8 @@ void Vesk::vtkPV3Vesk::Update(vtkMultiBlockDataSet* output)
     }
 
     const caseWarningHandler handler([this](const std::string& message) { warning(message); });
+    // The arrays kept of fields that this pass does not convert go after it, however it ends.
+    const atScopeEnd dropUnused([this] { dropUnusedFields(); });
 
     // A piece whose conversion fails still takes part in completing the others' interfaces.
     interfaceSums_.clear();

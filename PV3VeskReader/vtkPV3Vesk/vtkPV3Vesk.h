@@ -4,9 +4,12 @@
 // regions and fields into the reader's multi-block output.
 
 #include <array>
+#include <functional>
+#include <map>
 #include <set>
 #include <memory>
 
+#include "vtkFloatArray.h"
 #include "vtkSmartPointer.h"
 #include "vtkWeakPointer.h"
 
@@ -291,15 +294,58 @@ private:
     void completeInterfaces(vtkMultiBlockDataSet* output, bool failed);
 
     // Field conversion (vtkPV3VeskUpdate.cxx)
+    //- The VTK arrays made of a field, kept from the pass that made them for the later passes,
+    //  which hand them to their outputs shared, while the field's files and the mesh stay as
+    //  they were.
+    struct keptField
+    {
+        //- Stands for the mesh the arrays were made on: the same object while its files are.
+        std::shared_ptr<const void> mesh;
+        //- The field's object: its file at the time it was read from.
+        fileName object;
+        //- The files the field was read from; none before it has been read.
+        List<sourceFile> files;
+        //- The case warnings its reading gave, given again wherever the arrays stand in for it.
+        List<std::string> warnings;
+        struct array
+        {
+            vtkSmartPointer<vtkFloatArray> values;
+            bool used = false;
+        };
+        //- By the data set and the kind of values they hold.
+        std::map<std::string, array> arrays;
+        //- Used by the current pass: the fields and arrays a pass does not use go after it.
+        bool used = false;
+    };
+    //- One field's conversion in one data pass: its kept arrays, and the field itself, read
+    //  when they do not stand in for it.
+    template<class FieldType>
+    class fieldConversion;
+
+    //- The kept arrays of the current region's field named key, as far as they still hold for
+    //  the mesh, the field's object (at the current time) and its files.
+    keptField& keptFieldOf
+    (
+        const std::string& key,
+        const IOobject& object,
+        const std::shared_ptr<const void>& mesh
+    );
+    //- Drops the kept fields and arrays that the pass did not use.
+    void dropUnusedFields();
+    //- What stands for the current mesh in the kept fields.
+    std::shared_ptr<const void> keptFieldsMesh() const;
+
     void updateVolFields(vtkMultiBlockDataSet* output);
     void updatePointFields(vtkMultiBlockDataSet* output);
     void updateLagrangianFields(vtkMultiBlockDataSet* output);
 
+    //- The interpolator of the mesh, made on first use.
+    using interpolationOf = std::function<const volPointInterpolation&()>;
     template<class Type>
     void convertVolFields
     (
         const fvMesh& mesh,
-        const volPointInterpolation& pInterp,
+        const interpolationOf& interpolation,
         const IOobjectList& objects,
         vtkDataArraySelection* fieldSelection,
         vtkMultiBlockDataSet* output
@@ -308,81 +354,50 @@ private:
     template<class Type>
     void convertVolFieldOnVolume
     (
-        const volField<Type>& tf,
-        const pointFieldOf<Type>& ptf,
+        fieldConversion<volField<Type>>& conversion,
+        const interpolationOf& interpolation,
         vtkMultiBlockDataSet* output
     );
     template<class Type>
     void convertVolFieldOnPatches
     (
-        const volField<Type>& tf,
-        const pointFieldOf<Type>& ptf,
+        fieldConversion<volField<Type>>& conversion,
+        const interpolationOf& interpolation,
         vtkMultiBlockDataSet* output
     );
     //- Cell zones and cell sets, through the cell maps of their grids.
     template<class Type>
     void convertVolFieldOnSubsets
     (
-        const volField<Type>& tf,
+        fieldConversion<volField<Type>>& conversion,
         const selectionInfo& selector,
         const List<labelList>& cellMaps,
         const char* category,
         vtkMultiBlockDataSet* output
     );
     template<class Type>
-    void convertVolFieldOnFaceZones(const volField<Type>& tf, vtkMultiBlockDataSet* output);
+    void convertVolFieldOnFaceZones
+    (
+        fieldConversion<volField<Type>>& conversion,
+        vtkMultiBlockDataSet* output
+    );
     template<class Type>
-    void convertVolFieldOnFaceSets(const volField<Type>& tf, vtkMultiBlockDataSet* output);
+    void convertVolFieldOnFaceSets
+    (
+        fieldConversion<volField<Type>>& conversion,
+        vtkMultiBlockDataSet* output
+    );
+    //- The cell values of a grid whose cells come from superCells; kept as keptAs, or not kept
+    //  when that is null (a zone's or set's cells may change with files of their own).
     template<class Type>
     void convertVolField
     (
-        const volField<Type>& tf,
+        fieldConversion<volField<Type>>& conversion,
         vtkMultiBlockDataSet* output,
         const selectionInfo& selector,
         label datasetNo,
-        const labelList& superCells
-    );
-    //- tf null: no volume field (a point field of its own); added points take the point mean.
-    template<class Type>
-    void convertPointField
-    (
-        const pointFieldOf<Type>& ptf,
-        const volField<Type>* tf,
-        vtkMultiBlockDataSet* output,
-        const selectionInfo& selector,
-        label datasetNo
-    );
-    //- Where a patch's values go on its surface: one per face or one per point.
-    enum patchValues { FACE_VALUES, POINT_VALUES };
-    template<class Type>
-    void convertPatchField
-    (
-        const word& name,
-        const Field<Type>& values,
-        patchValues where,
-        vtkMultiBlockDataSet* output,
-        const selectionInfo& selector,
-        label datasetNo
-    );
-    template<class Type>
-    void convertFaceField
-    (
-        const volField<Type>& tf,
-        vtkMultiBlockDataSet* output,
-        const selectionInfo& selector,
-        label datasetNo,
-        const fvMesh& mesh,
-        const labelList& faceLabels
-    );
-    template<class Type>
-    void convertFaceField
-    (
-        const volField<Type>& tf,
-        vtkMultiBlockDataSet* output,
-        const selectionInfo& selector,
-        label datasetNo,
-        const fvMesh& mesh,
-        const faceSet& fSet
+        const labelList& superCells,
+        const char* keptAs
     );
     template<class Type>
     void convertPointFields
@@ -399,14 +414,6 @@ private:
         const IOobjectList& objects,
         vtkDataArraySelection* fieldSelection,
         vtkMultiBlockDataSet* output,
-        label datasetNo
-    );
-    template<class Type>
-    void convertLagrangianField
-    (
-        const IOField<Type>& tf,
-        vtkMultiBlockDataSet* output,
-        const selectionInfo& selector,
         label datasetNo
     );
 
@@ -517,6 +524,8 @@ private:
     List<meshRegion> regions_;
     //- Whether the default region has a mesh; a case of regions only may have none.
     bool defaultMesh_;
+    //- The arrays of the fields converted, by region, kind and name of the field.
+    std::map<std::string, keptField> keptFields_;
 };
 
 

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "vtkPV3VeskReader.h"
+#include "parallel.h"
 #include "reconstructedMesh.h"
 #include "volPointInterpolation.h"
 
@@ -22,6 +23,9 @@ namespace
 {
 
 using namespace Vesk;
+
+//- Tuples are filled on threads in ranges of this many: enough to be worth a thread.
+constexpr std::size_t tupleGrain = 16384;
 
 //- Writes the components of v, in the toolkit's storage order, from out on; returns the end.
 template<class Type>
@@ -45,16 +49,75 @@ vtkSmartPointer<vtkFloatArray> newFieldArray(const string& name, std::size_t nTu
     return array;
 }
 
-//- A field array holding values, tuple i from value i.
-template<class Type>
-vtkSmartPointer<vtkFloatArray> newFieldArray(const string& name, const Field<Type>& values)
+//- Fills the n tuples from out on, tuple i with valueOf(i), on threads: valueOf only reads.
+template<class Type, class ValueOf>
+void fillTuples(float* out, std::size_t n, ValueOf valueOf)
 {
-    auto array = newFieldArray<Type>(name, values.size());
-    float* out = array->GetPointer(0);
-    for (const Type& v : values)
+    parallelForRanges(n, tupleGrain, [&](std::size_t begin, std::size_t end)
     {
-        out = putValue(out, v);
-    }
+        float* tuple = out + begin*pTraits<Type>::nComponents;
+        for (std::size_t i = begin; i < end; ++i)
+        {
+            tuple = putValue(tuple, valueOf(i));
+        }
+    });
+}
+
+//- A field array of nTuples tuples, tuple i holding valueOf(i).
+template<class Type, class ValueOf>
+vtkSmartPointer<vtkFloatArray> newFieldArray
+(
+    const string& name,
+    std::size_t nTuples,
+    ValueOf valueOf
+)
+{
+    auto array = newFieldArray<Type>(name, nTuples);
+    fillTuples<Type>(array->GetPointer(0), nTuples, valueOf);
+    return array;
+}
+
+//- The values at the given mesh points, interpolated from the cells (and boundary faces).
+template<class Type>
+vtkSmartPointer<vtkFloatArray> interpolatedArray
+(
+    const volField<Type>& tf,
+    const volPointInterpolation& interpolation,
+    const labelList& meshPoints
+)
+{
+    auto array = newFieldArray<Type>(tf.name(), meshPoints.size());
+    float* out = array->GetPointer(0);
+    interpolation.interpolate
+    (
+        tf, meshPoints.size(),
+        [&meshPoints](std::size_t i) { return meshPoints[i]; },
+        [out](std::size_t i, const Type& v) { putValue(out + i*pTraits<Type>::nComponents, v); }
+    );
+    return array;
+}
+
+//- The point values of a volume grid: the mesh's points' from pointValues, which fills the
+//  first nPoints tuples from the array's pointer on, then the added points' (each at the centre
+//  of its cell) from addedValue(celli).
+template<class Type, class PointValues, class AddedValue>
+vtkSmartPointer<vtkFloatArray> volumePointArray
+(
+    const word& name,
+    std::size_t nPoints,
+    const labelList& addPointCellLabels,
+    PointValues pointValues,
+    AddedValue addedValue
+)
+{
+    auto array = newFieldArray<Type>(name, nPoints + addPointCellLabels.size());
+    float* out = array->GetPointer(0);
+    pointValues(out);
+    fillTuples<Type>
+    (
+        out + nPoints*pTraits<Type>::nComponents, addPointCellLabels.size(),
+        [&](std::size_t i) { return addedValue(addPointCellLabels[i]); }
+    );
     return array;
 }
 
@@ -117,14 +180,8 @@ std::unique_ptr<const FieldType> readField(const IOobject& listed, Args&&... arg
 //- One value per face, in the order faceLabels yields them: the mean of owner and neighbour
 //  for an internal face, the owner's value for a boundary face (never the stored boundary value,
 //  so the face's orientation does not matter).
-template<class Type, class FaceLabels>
-void addFaceValues
-(
-    vtkDataSet* target,
-    const volField<Type>& tf,
-    const fvMesh& mesh,
-    const FaceLabels& faceLabels
-)
+template<class Type>
+void addFaceValues(vtkDataSet* target, const volField<Type>& tf, const labelList& faceLabels)
 {
     vtkPolyData* surface = vtkPolyData::SafeDownCast(target);
     if (!surface)
@@ -132,26 +189,171 @@ void addFaceValues
         return;
     }
 
+    const fvMesh& mesh = tf.mesh();
     const label nInternalFaces = mesh.nInternalFaces();
     const labelList& own = mesh.faceOwner();
     const labelList& nei = mesh.faceNeighbour();
 
-    auto array = newFieldArray<Type>(tf.name(), faceLabels.size());
-    float* out = array->GetPointer(0);
-    for (const label facei : faceLabels)
-    {
-        out = putValue
-        (
-            out,
-            facei < nInternalFaces
-          ? Type(0.5*(tf[own[facei]] + tf[nei[facei]]))
-          : tf[own[facei]]
-        );
-    }
-    surface->GetCellData()->AddArray(array);
+    surface->GetCellData()->AddArray
+    (
+        newFieldArray<Type>(tf.name(), faceLabels.size(), [&](std::size_t i) -> Type
+        {
+            const label facei = faceLabels[i];
+            return facei < nInternalFaces
+              ? Type(0.5*(tf[own[facei]] + tf[nei[facei]]))
+              : tf[own[facei]];
+        })
+    );
+}
+
+//- The names the arrays of a field are kept under.
+std::string patchKey(const word& patchName, const char* what)
+{
+    return "patch " + patchName + ' ' + what;
 }
 
 } // namespace
+
+
+// * * * * * * * * * * * * * * * * Kept fields * * * * * * * * * * * * * * * //
+
+template<class FieldType>
+class Vesk::vtkPV3Vesk::fieldConversion
+{
+public:
+    using reader = std::function<std::unique_ptr<const FieldType>()>;
+
+    //- Kept arrays stand in for the field, and the warnings its reading gave are given again;
+    //  without any, it is read now, as before every conversion of a field.
+    fieldConversion(vtkPV3Vesk& converter, keptField& kept, const word& name, reader read)
+    :
+        converter_(converter),
+        kept_(kept),
+        name_(name),
+        read_(std::move(read))
+    {
+        if (kept_.files.empty())
+        {
+            field();
+        }
+        for (const std::string& message : kept_.warnings)
+        {
+            converter_.warning(message);
+        }
+    }
+
+    const word& name() const { return name_; }
+    //- Whether its arrays can be had: kept ones stand in for it, or it has been read.
+    bool available() const { return !kept_.files.empty(); }
+
+    //- The field, read on first use; null when it cannot be read.
+    const FieldType* field()
+    {
+        if (!tried_)
+        {
+            tried_ = true;
+            List<std::string> warnings;
+            const caseWarningHandler recording([&](const std::string& message)
+            {
+                warnings.push_back(message);
+                converter_.warning(message);
+            });
+            field_ = read_();
+            if (field_)
+            {
+                kept_.files = field_->sourceFiles();
+                kept_.warnings = std::move(warnings);
+            }
+        }
+        return field_.get();
+    }
+
+    //- The array kept as key, or the one make(field) makes, kept from now on; null when the
+    //  field cannot be read.
+    template<class Make>
+    vtkFloatArray* array(const std::string& key, Make make)
+    {
+        keptField::array& kept = kept_.arrays[key];
+        if (!kept.values)
+        {
+            const FieldType* f = field();
+            if (!f)
+            {
+                kept_.arrays.erase(key);
+                return nullptr;
+            }
+            kept.values = make(*f);
+        }
+        kept.used = true;
+        return kept.values;
+    }
+
+private:
+    vtkPV3Vesk& converter_;
+    keptField& kept_;
+    word name_;
+    reader read_;
+    bool tried_ = false;
+    std::unique_ptr<const FieldType> field_;
+};
+
+
+Vesk::vtkPV3Vesk::keptField& Vesk::vtkPV3Vesk::keptFieldOf
+(
+    const std::string& key,
+    const IOobject& object,
+    const std::shared_ptr<const void>& mesh
+)
+{
+    keptField& kept = keptFields_[regionName_ + '/' + key];
+    const fileName path = object.objectPath();
+    if (kept.mesh != mesh || kept.object != path || !unchanged(kept.files))
+    {
+        // The old arrays go before the field is read again: they may be as large.
+        kept = keptField();
+        kept.mesh = mesh;
+        kept.object = path;
+    }
+    kept.used = true;
+    return kept;
+}
+
+
+void Vesk::vtkPV3Vesk::dropUnusedFields()
+{
+    for (auto field = keptFields_.begin(); field != keptFields_.end();)
+    {
+        keptField& kept = field->second;
+        if (!kept.used)
+        {
+            field = keptFields_.erase(field);
+            continue;
+        }
+        kept.used = false;
+        for (auto array = kept.arrays.begin(); array != kept.arrays.end();)
+        {
+            if (!array->second.used)
+            {
+                array = kept.arrays.erase(array);
+                continue;
+            }
+            array->second.used = false;
+            ++array;
+        }
+        ++field;
+    }
+}
+
+
+std::shared_ptr<const void> Vesk::vtkPV3Vesk::keptFieldsMesh() const
+{
+    // The volume grid's cells and added points differ as polyhedra are kept or not.
+    struct meshMark {};
+    return meshPtr_->geometryDerived<meshMark>
+    (
+        "vtkFieldArrays", [] { return meshMark(); }, reader_->GetKeepPolyhedra()
+    );
+}
 
 
 // * * * * * * * * * * * * * * * * Mesh update * * * * * * * * * * * * * * //
@@ -282,7 +484,6 @@ void Vesk::vtkPV3Vesk::updateVolFields(vtkMultiBlockDataSet* output)
         Info<< "converting Vesk volume fields" << endl;
     }
 
-    // The interpolator's weights cost a walk over the whole mesh: not worth it for no field.
     vtkDataArraySelection* fieldSelection = reader_->GetVolFieldSelection();
     if (!fieldSelection->GetNumberOfArraysEnabled())
     {
@@ -292,13 +493,23 @@ void Vesk::vtkPV3Vesk::updateVolFields(vtkMultiBlockDataSet* output)
     const fvMesh& mesh = *meshPtr_;
     const pointMesh pMesh(mesh, false);
     const IOobjectList objects(mesh, dbPtr_->timeName());
-    const volPointInterpolation pInterp(mesh, pMesh);
+    // The interpolator's weights cost a walk over the whole mesh: not worth it for fields
+    // whose point values are kept.
+    std::unique_ptr<const volPointInterpolation> pInterp;
+    const interpolationOf interpolation = [&]() -> const volPointInterpolation&
+    {
+        if (!pInterp)
+        {
+            pInterp = std::make_unique<const volPointInterpolation>(mesh, pMesh);
+        }
+        return *pInterp;
+    };
 
-    convertVolFields<scalar>(mesh, pInterp, objects, fieldSelection, output);
-    convertVolFields<vector>(mesh, pInterp, objects, fieldSelection, output);
-    convertVolFields<sphericalTensor>(mesh, pInterp, objects, fieldSelection, output);
-    convertVolFields<symmTensor>(mesh, pInterp, objects, fieldSelection, output);
-    convertVolFields<tensor>(mesh, pInterp, objects, fieldSelection, output);
+    convertVolFields<scalar>(mesh, interpolation, objects, fieldSelection, output);
+    convertVolFields<vector>(mesh, interpolation, objects, fieldSelection, output);
+    convertVolFields<sphericalTensor>(mesh, interpolation, objects, fieldSelection, output);
+    convertVolFields<symmTensor>(mesh, interpolation, objects, fieldSelection, output);
+    convertVolFields<tensor>(mesh, interpolation, objects, fieldSelection, output);
 }
 
 
@@ -306,13 +517,18 @@ template<class Type>
 void Vesk::vtkPV3Vesk::convertVolFields
 (
     const fvMesh& mesh,
-    const volPointInterpolation& pInterp,
+    const interpolationOf& interpolation,
     const IOobjectList& objects,
     vtkDataArraySelection* fieldSelection,
     vtkMultiBlockDataSet* output
 )
 {
     const IOobjectList fieldObjects = objects.lookupClass(volField<Type>::typeName());
+    // A piece of a decomposed case completes the point values at the points it shares with
+    // other pieces in its own output's arrays, from sums of this pass: none are kept.
+    const reconstructedMesh* merged = reconstructedMesh::of(mesh);
+    const bool shared = merged && !merged->sharedPoints().empty();
+    const std::shared_ptr<const void> meshMark = keptFieldsMesh();
 
     for (const IOobject* io : selectedObjects(fieldSelection, fieldObjects))
     {
@@ -322,31 +538,42 @@ void Vesk::vtkPV3Vesk::convertVolFields
             Info<< "converting Vesk volume field: " << io->name() << endl;
         }
 
-        const auto field = readField<volField<Type>>(*io, mustRead(*io, mesh), mesh);
-        if (!field)
+        keptField unkept;
+        fieldConversion<volField<Type>> conversion
+        (
+            *this,
+            shared ? unkept : keptFieldOf("vol " + io->name(), *io, meshMark),
+            io->name(),
+            [&] { return readField<volField<Type>>(*io, mustRead(*io, mesh), mesh); }
+        );
+        if (!conversion.available())
         {
             continue;
         }
-        const volField<Type>& tf = *field;
-        const auto tptf = pInterp.interpolate(tf);
-        if (!pInterp.sharedPoints().empty())
+        if (shared)
         {
             interfaceSums_.push_back
             (
                 {
                     fieldSelection->GetArrayIndex(io->name().c_str()),
                     pTraits<Type>::nComponents,
-                    pInterp.sharedPointSums(tf)
+                    interpolation().sharedPointSums(*conversion.field())
                 }
             );
         }
 
-        convertVolFieldOnVolume(tf, *tptf, output);
-        convertVolFieldOnPatches(tf, *tptf, output);
-        convertVolFieldOnSubsets(tf, selectInfoCellZones_, superCellZonesCells_, "cellzone", output);
-        convertVolFieldOnSubsets(tf, selectInfoCellSets_, superCellSetCells_, "cellset", output);
-        convertVolFieldOnFaceZones(tf, output);
-        convertVolFieldOnFaceSets(tf, output);
+        convertVolFieldOnVolume(conversion, interpolation, output);
+        convertVolFieldOnPatches(conversion, interpolation, output);
+        convertVolFieldOnSubsets
+        (
+            conversion, selectInfoCellZones_, superCellZonesCells_, "cellzone", output
+        );
+        convertVolFieldOnSubsets
+        (
+            conversion, selectInfoCellSets_, superCellSetCells_, "cellset", output
+        );
+        convertVolFieldOnFaceZones(conversion, output);
+        convertVolFieldOnFaceSets(conversion, output);
     }
 }
 
@@ -354,16 +581,49 @@ void Vesk::vtkPV3Vesk::convertVolFields
 template<class Type>
 void Vesk::vtkPV3Vesk::convertVolFieldOnVolume
 (
-    const volField<Type>& tf,
-    const pointFieldOf<Type>& ptf,
+    fieldConversion<volField<Type>>& conversion,
+    const interpolationOf& interpolation,
     vtkMultiBlockDataSet* output
 )
 {
     forEachSelected(selectedRegions_, selectInfoVolume_, [&](const selectedRegion& region)
     {
         const label datasetNo = selectedRegionDatasetIds_[region.id];
-        convertVolField(tf, output, selectInfoVolume_, datasetNo, superCells_);
-        convertPointField(ptf, &tf, output, selectInfoVolume_, datasetNo);
+        convertVolField(conversion, output, selectInfoVolume_, datasetNo, superCells_, "cells");
+
+        vtkUnstructuredGrid* grid = vtkUnstructuredGrid::SafeDownCast
+        (
+            GetDataSetFromBlock(output, selectInfoVolume_, datasetNo)
+        );
+        if (!grid)
+        {
+            return;
+        }
+        const auto points = conversion.array("points", [&](const volField<Type>& tf)
+        {
+            const volPointInterpolation& interp = interpolation();
+            return volumePointArray<Type>
+            (
+                tf.name(), std::size_t(tf.mesh().nPoints()), addPointCellLabels_,
+                [&](float* out)
+                {
+                    interp.interpolate
+                    (
+                        tf, std::size_t(tf.mesh().nPoints()),
+                        [](std::size_t i) { return label(i); },
+                        [out](std::size_t i, const Type& v)
+                        {
+                            putValue(out + i*pTraits<Type>::nComponents, v);
+                        }
+                    );
+                },
+                [&tf](label celli) -> const Type& { return tf[celli]; }
+            );
+        });
+        if (points)
+        {
+            grid->GetPointData()->AddArray(points);
+        }
     });
 }
 
@@ -371,12 +631,12 @@ void Vesk::vtkPV3Vesk::convertVolFieldOnVolume
 template<class Type>
 void Vesk::vtkPV3Vesk::convertVolFieldOnPatches
 (
-    const volField<Type>& tf,
-    const pointFieldOf<Type>& ptf,
+    fieldConversion<volField<Type>>& conversion,
+    const interpolationOf& interpolation,
     vtkMultiBlockDataSet* output
 )
 {
-    const polyBoundaryMesh& patches = tf.mesh().boundaryMesh();
+    const polyBoundaryMesh& patches = meshPtr_->boundaryMesh();
 
     forEachSelected(selectedRegions_, selectInfoPatches_, [&](const selectedRegion& region)
     {
@@ -385,37 +645,59 @@ void Vesk::vtkPV3Vesk::convertVolFieldOnPatches
         {
             return;
         }
+        vtkPolyData* surface = vtkPolyData::SafeDownCast
+        (
+            GetDataSetFromBlock(output, selectInfoPatches_, selectedRegionDatasetIds_[region.id])
+        );
+        if (!surface)
+        {
+            return;
+        }
 
         // An empty patch holds no values of its own; a wall may be asked to show the cells
         // next to it. Only the exact types count: a type derived from wall is not a wall.
-        const fvPatchField<Type>& patchField = tf.boundaryField()[patchi];
         const polyPatch& patch = patches[patchi];
-        const bool showCellValues =
-            typeid(patchField) == typeid(emptyFvPatchField<Type>)
-         || (typeid(patch) == typeid(wallPolyPatch) && reader_->GetExtrapolateWalls());
-
-        const label datasetNo = selectedRegionDatasetIds_[region.id];
-        const auto convertFaceValues = [&](const Field<Type>& values)
-        {
-            convertPatchField(tf.name(), values, FACE_VALUES, output, selectInfoPatches_, datasetNo);
-        };
-        if (showCellValues)
-        {
-            convertFaceValues(patchField.patchInternalField());
-        }
-        else
-        {
-            convertFaceValues(patchField);
-        }
-        convertPatchField
+        const bool wallShowsCells =
+            typeid(patch) == typeid(wallPolyPatch) && reader_->GetExtrapolateWalls();
+        const auto faces = conversion.array
         (
-            tf.name(),
-            ptf.boundaryField()[patchi].patchInternalField(),
-            POINT_VALUES,
-            output,
-            selectInfoPatches_,
-            datasetNo
+            patchKey(patch.name(), wallShowsCells ? "cell values" : "face values"),
+            [&](const volField<Type>& tf)
+            {
+                const fvPatchField<Type>& patchField = tf.boundaryField()[patchi];
+                const labelList& faceCells = patch.faceCells();
+                if (wallShowsCells || typeid(patchField) == typeid(emptyFvPatchField<Type>))
+                {
+                    return newFieldArray<Type>
+                    (
+                        tf.name(), faceCells.size(),
+                        [&](std::size_t i) -> const Type& { return tf[faceCells[i]]; }
+                    );
+                }
+                return newFieldArray<Type>
+                (
+                    tf.name(), patchField.size(),
+                    [&](std::size_t i) -> const Type& { return patchField[i]; }
+                );
+            }
         );
+        if (faces)
+        {
+            surface->GetCellData()->AddArray(faces);
+        }
+
+        const auto points = conversion.array
+        (
+            patchKey(patch.name(), "point values"),
+            [&](const volField<Type>& tf)
+            {
+                return interpolatedArray(tf, interpolation(), patch.meshPoints());
+            }
+        );
+        if (points)
+        {
+            surface->GetPointData()->AddArray(points);
+        }
     });
 }
 
@@ -423,7 +705,7 @@ void Vesk::vtkPV3Vesk::convertVolFieldOnPatches
 template<class Type>
 void Vesk::vtkPV3Vesk::convertVolFieldOnSubsets
 (
-    const volField<Type>& tf,
+    fieldConversion<volField<Type>>& conversion,
     const selectionInfo& selector,
     const List<labelList>& cellMaps,
     const char* category,
@@ -433,11 +715,11 @@ void Vesk::vtkPV3Vesk::convertVolFieldOnSubsets
     // A zone or set not converted in this pass has no cell map to go through.
     forEachSelected(selectedRegions_, selector, [&](const selectedRegion& region)
     {
-        traceWish(category, region, tf.name());
+        traceWish(category, region, conversion.name());
         const label datasetNo = selectedRegionDatasetIds_[region.id];
         if (datasetNo >= 0 && datasetNo < label(cellMaps.size()))
         {
-            convertVolField(tf, output, selector, datasetNo, cellMaps[datasetNo]);
+            convertVolField(conversion, output, selector, datasetNo, cellMaps[datasetNo], nullptr);
         }
     });
 }
@@ -446,27 +728,28 @@ void Vesk::vtkPV3Vesk::convertVolFieldOnSubsets
 template<class Type>
 void Vesk::vtkPV3Vesk::convertVolFieldOnFaceZones
 (
-    const volField<Type>& tf,
+    fieldConversion<volField<Type>>& conversion,
     vtkMultiBlockDataSet* output
 )
 {
-    const fvMesh& mesh = tf.mesh();
+    const fvMesh& mesh = *meshPtr_;
 
     forEachSelected(selectedRegions_, selectInfoFaceZones_, [&](const selectedRegion& region)
     {
-        traceWish("facezone", region, tf.name());
+        traceWish("facezone", region, conversion.name());
         // The region list comes from the zone file of the current time, which a kept mesh
         // may not have.
         const label zonei = region.id - selectInfoFaceZones_.start();
-        if (zonei < label(mesh.faceZones().size()))
+        const volField<Type>* tf = conversion.field();
+        if (tf && zonei < label(mesh.faceZones().size()))
         {
-            convertFaceField
+            addFaceValues
             (
-                tf,
-                output,
-                selectInfoFaceZones_,
-                selectedRegionDatasetIds_[region.id],
-                mesh,
+                GetDataSetFromBlock
+                (
+                    output, selectInfoFaceZones_, selectedRegionDatasetIds_[region.id]
+                ),
+                *tf,
                 mesh.faceZones()[zonei]
             );
         }
@@ -477,25 +760,32 @@ void Vesk::vtkPV3Vesk::convertVolFieldOnFaceZones
 template<class Type>
 void Vesk::vtkPV3Vesk::convertVolFieldOnFaceSets
 (
-    const volField<Type>& tf,
+    fieldConversion<volField<Type>>& conversion,
     vtkMultiBlockDataSet* output
 )
 {
-    const fvMesh& mesh = tf.mesh();
+    const fvMesh& mesh = *meshPtr_;
 
     forEachSelected(selectedRegions_, selectInfoFaceSets_, [&](const selectedRegion& region)
     {
-        traceWish("faceset", region, tf.name());
+        traceWish("faceset", region, conversion.name());
         // A set left out of this pass's mesh conversion has no surface to take values.
         const label datasetNo = selectedRegionDatasetIds_[region.id];
         if (datasetNo < 0)
         {
             return;
         }
-        readOrLeaveOut("The field " + tf.name() + " on the face set " + region.name, [&]
+        readOrLeaveOut("The field " + conversion.name() + " on the face set " + region.name, [&]
         {
             const faceSet fSet(mesh, region.name, IOobject::MUST_READ, IOobject::NO_WRITE);
-            convertFaceField(tf, output, selectInfoFaceSets_, datasetNo, mesh, fSet);
+            if (const volField<Type>* tf = conversion.field())
+            {
+                // The set's iteration order is the order of its surface's polygons.
+                addFaceValues
+                (
+                    GetDataSetFromBlock(output, selectInfoFaceSets_, datasetNo), *tf, fSet.toc()
+                );
+            }
         });
     });
 }
@@ -504,11 +794,12 @@ void Vesk::vtkPV3Vesk::convertVolFieldOnFaceSets
 template<class Type>
 void Vesk::vtkPV3Vesk::convertVolField
 (
-    const volField<Type>& tf,
+    fieldConversion<volField<Type>>& conversion,
     vtkMultiBlockDataSet* output,
     const selectionInfo& selector,
     label datasetNo,
-    const labelList& superCells
+    const labelList& superCells,
+    const char* keptAs
 )
 {
     vtkUnstructuredGrid* grid =
@@ -521,110 +812,34 @@ void Vesk::vtkPV3Vesk::convertVolField
     constexpr int nComp = pTraits<Type>::nComponents;
     if (debug)
     {
-        Info<< "converting vol<Type>Field: " << tf.name() << '\n'
-            << "field size = " << tf.size() << '\n'
+        // A field read holds a value per cell of the mesh.
+        Info<< "converting vol<Type>Field: " << conversion.name() << '\n'
+            << "field size = " << meshPtr_->nCells() << '\n'
             << "nTuples = " << superCells.size() << '\n'
             << "nComp  = " << nComp << endl;
     }
 
-    auto array = newFieldArray<Type>(tf.name(), superCells.size());
-    float* out = array->GetPointer(0);
-    for (const label celli : superCells)
+    const auto make = [&](const volField<Type>& tf)
     {
-        out = putValue(out, tf[celli]);
-    }
-    grid->GetCellData()->AddArray(array);
-}
-
-
-template<class Type>
-void Vesk::vtkPV3Vesk::convertPointField
-(
-    const pointFieldOf<Type>& ptf,
-    const volField<Type>* tf,
-    vtkMultiBlockDataSet* output,
-    const selectionInfo& selector,
-    label datasetNo
-)
-{
-    vtkUnstructuredGrid* grid =
-        vtkUnstructuredGrid::SafeDownCast(GetDataSetFromBlock(output, selector, datasetNo));
-    if (!grid)
+        return newFieldArray<Type>
+        (
+            tf.name(), superCells.size(),
+            [&](std::size_t i) -> const Type& { return tf[superCells[i]]; }
+        );
+    };
+    vtkSmartPointer<vtkFloatArray> array;
+    if (keptAs)
     {
-        return;
+        array = conversion.array(keptAs, make);
     }
-
-    auto array = newFieldArray<Type>
-    (
-        tf ? tf->name() : ptf.name(),
-        ptf.size() + addPointCellLabels_.size()
-    );
-    float* out = array->GetPointer(0);
-    for (const Type& v : ptf)
+    else if (const volField<Type>* tf = conversion.field())
     {
-        out = putValue(out, v);
+        array = make(*tf);
     }
-    // Each added point sits at its cell's centre.
-    for (const label celli : addPointCellLabels_)
+    if (array)
     {
-        out = putValue(out, tf ? (*tf)[celli] : interpolatePointToCell(ptf, celli));
+        grid->GetCellData()->AddArray(array);
     }
-    grid->GetPointData()->AddArray(array);
-}
-
-
-template<class Type>
-void Vesk::vtkPV3Vesk::convertPatchField
-(
-    const word& name,
-    const Field<Type>& values,
-    patchValues where,
-    vtkMultiBlockDataSet* output,
-    const selectionInfo& selector,
-    label datasetNo
-)
-{
-    vtkPolyData* surface =
-        vtkPolyData::SafeDownCast(GetDataSetFromBlock(output, selector, datasetNo));
-    if (!surface)
-    {
-        return;
-    }
-    vtkDataSetAttributes* data = where == FACE_VALUES
-        ? static_cast<vtkDataSetAttributes*>(surface->GetCellData())
-        : static_cast<vtkDataSetAttributes*>(surface->GetPointData());
-    data->AddArray(newFieldArray(name, values));
-}
-
-
-template<class Type>
-void Vesk::vtkPV3Vesk::convertFaceField
-(
-    const volField<Type>& tf,
-    vtkMultiBlockDataSet* output,
-    const selectionInfo& selector,
-    label datasetNo,
-    const fvMesh& mesh,
-    const labelList& faceLabels
-)
-{
-    addFaceValues(GetDataSetFromBlock(output, selector, datasetNo), tf, mesh, faceLabels);
-}
-
-
-template<class Type>
-void Vesk::vtkPV3Vesk::convertFaceField
-(
-    const volField<Type>& tf,
-    vtkMultiBlockDataSet* output,
-    const selectionInfo& selector,
-    label datasetNo,
-    const fvMesh& mesh,
-    const faceSet& fSet
-)
-{
-    // The set's iteration order is the order of its surface's polygons.
-    addFaceValues(GetDataSetFromBlock(output, selector, datasetNo), tf, mesh, fSet);
 }
 
 
@@ -669,6 +884,8 @@ void Vesk::vtkPV3Vesk::convertPointFields
 )
 {
     const IOobjectList fieldObjects = objects.lookupClass(pointFieldOf<Type>::typeName());
+    const std::shared_ptr<const void> meshMark = keptFieldsMesh();
+    const polyBoundaryMesh& patches = mesh.boundaryMesh();
 
     for (const IOobject* io : selectedObjects(fieldSelection, fieldObjects))
     {
@@ -679,40 +896,78 @@ void Vesk::vtkPV3Vesk::convertPointFields
         }
 
         const pointMesh pMesh(mesh, false);
-        const auto field = readField<pointFieldOf<Type>>(*io, mustRead(*io, mesh), pMesh);
-        if (!field)
+        fieldConversion<pointFieldOf<Type>> conversion
+        (
+            *this,
+            keptFieldOf("point " + io->name(), *io, meshMark),
+            io->name(),
+            [&] { return readField<pointFieldOf<Type>>(*io, mustRead(*io, mesh), pMesh); }
+        );
+        if (!conversion.available())
         {
             continue;
         }
-        const pointFieldOf<Type>& ptf = *field;
 
         forEachSelected(selectedRegions_, selectInfoVolume_, [&](const selectedRegion& region)
         {
-            convertPointField<Type>
+            vtkUnstructuredGrid* grid = vtkUnstructuredGrid::SafeDownCast
             (
-                ptf,
-                nullptr,
-                output,
-                selectInfoVolume_,
-                selectedRegionDatasetIds_[region.id]
+                GetDataSetFromBlock(output, selectInfoVolume_, selectedRegionDatasetIds_[region.id])
             );
+            if (!grid)
+            {
+                return;
+            }
+            const auto points = conversion.array("points", [&](const pointFieldOf<Type>& ptf)
+            {
+                // Made on first use, which must not be on several threads at once.
+                mesh.cells();
+                return volumePointArray<Type>
+                (
+                    io->name(), ptf.size(), addPointCellLabels_,
+                    [&](float* out)
+                    {
+                        fillTuples<Type>
+                        (
+                            out, ptf.size(), [&](std::size_t i) -> const Type& { return ptf[i]; }
+                        );
+                    },
+                    [&ptf](label celli) { return interpolatePointToCell(ptf, celli); }
+                );
+            });
+            if (points)
+            {
+                grid->GetPointData()->AddArray(points);
+            }
         });
 
-        const polyBoundaryMesh& patches = mesh.boundaryMesh();
         forEachSelected(selectedRegions_, selectInfoPatches_, [&](const selectedRegion& region)
         {
             const label patchi = patches.findPatchID(region.name);
-            if (patchi >= 0)
+            vtkPolyData* surface = vtkPolyData::SafeDownCast
+            (
+                GetDataSetFromBlock(output, selectInfoPatches_, selectedRegionDatasetIds_[region.id])
+            );
+            if (patchi < 0 || !surface)
             {
-                convertPatchField
-                (
-                    io->name(),
-                    ptf.boundaryField()[patchi].patchInternalField(),
-                    POINT_VALUES,
-                    output,
-                    selectInfoPatches_,
-                    selectedRegionDatasetIds_[region.id]
-                );
+                return;
+            }
+            const labelList& meshPoints = patches[patchi].meshPoints();
+            const auto points = conversion.array
+            (
+                patchKey(region.name, "point values"),
+                [&](const pointFieldOf<Type>& ptf)
+                {
+                    return newFieldArray<Type>
+                    (
+                        io->name(), meshPoints.size(),
+                        [&](std::size_t i) -> const Type& { return ptf[meshPoints[i]]; }
+                    );
+                }
+            );
+            if (points)
+            {
+                surface->GetPointData()->AddArray(points);
             }
         });
     }
@@ -777,53 +1032,65 @@ void Vesk::vtkPV3Vesk::convertLagrangianFields
 )
 {
     const IOobjectList fieldObjects = objects.lookupClass(IOField<Type>::typeName());
+    // The parts of a decomposed case's particles are the mesh's.
+    const std::shared_ptr<const void> meshMark = keptFieldsMesh();
 
     for (const IOobject* io : selectedObjects(fieldSelection, fieldObjects))
     {
         beginStep("Reading the particle field " + io->name());
-        if (const auto tf = readField<IOField<Type>>(*io, mustRead(*io, mesh)))
-        {
-            convertLagrangianField(*tf, output, selectInfoLagrangian_, datasetNo);
-        }
-    }
-}
-
-
-template<class Type>
-void Vesk::vtkPV3Vesk::convertLagrangianField
-(
-    const IOField<Type>& tf,
-    vtkMultiBlockDataSet* output,
-    const selectionInfo& selector,
-    label datasetNo
-)
-{
-    vtkPolyData* cloud =
-        vtkPolyData::SafeDownCast(GetDataSetFromBlock(output, selector, datasetNo));
-    if (!cloud)
-    {
-        return;
-    }
-
-    if (debug)
-    {
-        Info<< "converting Lagrangian <Type>Field: " << tf.name() << '\n'
-            << "tf.size() = " << tf.size() << '\n'
-            << "nComp  = " << pTraits<Type>::nComponents << endl;
-    }
-
-    // A field of another length than the cloud would pair values with the wrong particles.
-    if (vtkIdType(tf.size()) != cloud->GetNumberOfPoints())
-    {
-        caseWarning
+        const IOobject fieldIo = mustRead(*io, mesh);
+        fieldConversion<IOField<Type>> conversion
         (
-            "Vesk::vtkPV3Vesk::convertLagrangianField",
-            "The particle field " + tf.name() + " is left out: " + tf.filePath() + " holds "
-          + std::to_string(tf.size()) + " values, but the cloud has "
-          + std::to_string(cloud->GetNumberOfPoints()) + " particles"
+            *this,
+            keptFieldOf
+            (
+                "cloud " + cloudNames_[datasetNo] + ' ' + io->name(), *io, meshMark
+            ),
+            io->name(),
+            [&] { return readField<IOField<Type>>(*io, fieldIo); }
         );
-        return;
-    }
+        vtkPolyData* cloud = vtkPolyData::SafeDownCast
+        (
+            GetDataSetFromBlock(output, selectInfoLagrangian_, datasetNo)
+        );
+        if (!conversion.available() || !cloud)
+        {
+            continue;
+        }
 
-    cloud->GetPointData()->AddArray(newFieldArray(tf.name(), tf));
+        vtkFloatArray* values = conversion.array("points", [](const IOField<Type>& tf)
+        {
+            return newFieldArray<Type>
+            (
+                tf.name(), tf.size(), [&tf](std::size_t i) -> const Type& { return tf[i]; }
+            );
+        });
+        if (!values)
+        {
+            continue;
+        }
+        const vtkIdType nValues = values->GetNumberOfTuples();
+
+        if (debug)
+        {
+            Info<< "converting Lagrangian <Type>Field: " << io->name() << '\n'
+                << "tf.size() = " << nValues << '\n'
+                << "nComp  = " << pTraits<Type>::nComponents << endl;
+        }
+
+        // A field of another length than the cloud would pair values with the wrong particles.
+        if (nValues != cloud->GetNumberOfPoints())
+        {
+            caseWarning
+            (
+                "Vesk::vtkPV3Vesk::convertLagrangianFields",
+                "The particle field " + io->name() + " is left out: " + fieldIo.filePath()
+              + " holds " + std::to_string(nValues) + " values, but the cloud has "
+              + std::to_string(cloud->GetNumberOfPoints()) + " particles"
+            );
+            continue;
+        }
+
+        cloud->GetPointData()->AddArray(values);
+    }
 }

@@ -286,6 +286,7 @@ bool dictionaryReader::readEntries
                     "dictionary " + e.keyword_ + " not closed by '}'"
                 );
             }
+            dict.includes_.insert(dict.includes_.end(), sub->includes_.begin(), sub->includes_.end());
             e.dict_ = std::move(sub);
         }
         else
@@ -358,6 +359,7 @@ void dictionaryReader::readDirective
     try
     {
         const fileName file = includePath(is, name);
+        dict.includes_.push_back(file);
         if (!isFile(file))
         {
             if (ifPresent) return;

@@ -67,11 +67,16 @@ public:
     const List<entry>& entries() const { return entries_; }
     wordList toc() const;
 
+    //- The files its #include directives named, found or not, those of its sub-dictionaries and
+    //  of included files among them: what was read from them changes with them.
+    const List<fileName>& includes() const { return includes_; }
+
 private:
     friend class dictionaryReader;
 
     fileName name_;
     List<entry> entries_;
+    List<fileName> includes_;
 };
 
 //- Reads "{ entries }": a missing brace is an error.

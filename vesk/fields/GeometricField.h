@@ -10,6 +10,7 @@
 // without one holds the values of the cells next to it, with a warning. A wrong value count is an
 // error naming the field and the patch.
 
+#include "fieldSources.h"
 #include "fvMesh.h"
 #include "pointMesh.h"
 #include "reconstructedMesh.h"
@@ -102,12 +103,16 @@ public:
     const Mesh& mesh() const { return mesh_; }
     const Field<Type>& internalField() const { return *this; }
     const PtrList<Patch>& boundaryField() const { return boundary_; }
+    //- The files the field was read from (the field's, those it includes; every processor's),
+    //  as they were before they were read; none for a field made of values.
+    const List<sourceFile>& sourceFiles() const { return sources_; }
 
 private:
     void readParts(const IOobject& io, const reconstructedMesh& merged);
 
     const Mesh& mesh_;
     PtrList<Patch> boundary_;
+    List<sourceFile> sources_;
 };
 
 template<class Type>

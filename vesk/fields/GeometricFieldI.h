@@ -224,8 +224,13 @@ GeometricField<Type, PatchField, GeoMesh>::GeometricField(const IOobject& io, co
     {
         nValues += std::size_t(patches[patchi].size());
     }
+    sources_.push_back(sourceFileOf(io.objectPath()));
     Istream is = io.readStream(typeName(), textBytesFor(pTraits<Type>::nComponents*nValues));
     const dictionary dict(is);
+    for (const fileName& included : dict.includes())
+    {
+        sources_.push_back(sourceFileOf(included));
+    }
     {
         Istream values = dict.lookup("internalField");
         Field<Type>::operator=
@@ -310,6 +315,8 @@ void GeometricField<Type, PatchField, GeoMesh>::readParts
         const labelList& map = fieldIO::partMap(mesh_, parts[i]);
         const Field<Type>& values = *partFields[i];
         for (std::size_t k = 0; k < map.size(); ++k) (*this)[map[k]] = values[k];
+        const List<sourceFile>& files = partFields[i]->sources_;
+        sources_.insert(sources_.end(), files.begin(), files.end());
     }
 
     const auto& patches = fieldIO::patches(mesh_);

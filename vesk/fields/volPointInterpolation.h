@@ -25,6 +25,12 @@ public:
     template<class Type>
     std::unique_ptr<pointFieldOf<Type>> interpolate(const volField<Type>& vf) const;
 
+    //- The value at each point pointOf(i), i in [0, n), handed to put(i, value): the work is
+    //  spread over threads, and each point's sum is taken in the same order on any number of
+    //  them. put must be safe to call for different i at once.
+    template<class Type, class PointOf, class Put>
+    void interpolate(const volField<Type>& vf, std::size_t n, PointOf pointOf, Put put) const;
+
     //- The mesh's points shared with other blocks (reconstructedMesh::sharedPoints), ascending.
     const labelList& sharedPoints() const { return weights_->sharedPoints; }
 

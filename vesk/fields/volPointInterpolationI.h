@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "parallel.h"
+
 namespace Vesk
 {
 
@@ -41,10 +43,13 @@ Field<Type> boundaryFaceValues(const volField<Type>& vf)
 } // namespace interpolationDetail
 
 
-template<class Type>
-std::unique_ptr<pointFieldOf<Type>> volPointInterpolation::interpolate
+template<class Type, class PointOf, class Put>
+void volPointInterpolation::interpolate
 (
-    const volField<Type>& vf
+    const volField<Type>& vf,
+    std::size_t n,
+    PointOf pointOf,
+    Put put
 ) const
 {
     const label nCells = mesh_.nCells();
@@ -53,17 +58,36 @@ std::unique_ptr<pointFieldOf<Type>> volPointInterpolation::interpolate
     const labelList& offsets = weights_->offsets;
     const labelList& sources = weights_->sources;
     const List<scalar>& factors = weights_->weights;
-    Field<Type> values(offsets.size() - 1);
-    for (std::size_t pointi = 0; pointi < values.size(); ++pointi)
+    parallelForRanges(n, 8192, [&](std::size_t begin, std::size_t end)
     {
-        Type sum = Type();
-        for (label k = offsets[pointi]; k < offsets[pointi + 1]; ++k)
+        for (std::size_t i = begin; i < end; ++i)
         {
-            const label source = sources[k];
-            sum += factors[k]*(source < nCells ? vf[source] : boundaryValues[source - nCells]);
+            const label pointi = pointOf(i);
+            Type sum = Type();
+            for (label k = offsets[pointi]; k < offsets[pointi + 1]; ++k)
+            {
+                const label source = sources[k];
+                sum += factors[k]*(source < nCells ? vf[source] : boundaryValues[source - nCells]);
+            }
+            put(i, sum);
         }
-        values[pointi] = sum;
-    }
+    });
+}
+
+
+template<class Type>
+std::unique_ptr<pointFieldOf<Type>> volPointInterpolation::interpolate
+(
+    const volField<Type>& vf
+) const
+{
+    Field<Type> values(weights_->offsets.size() - 1);
+    interpolate
+    (
+        vf, values.size(),
+        [](std::size_t i) { return label(i); },
+        [&values](std::size_t i, const Type& v) { values[i] = v; }
+    );
 
     return std::make_unique<pointFieldOf<Type>>
     (

@@ -2,6 +2,7 @@
 // A plain list of values read from one file (particle fields).
 
 #include "IOobject.h"
+#include "fieldSources.h"
 
 namespace Vesk
 {
@@ -18,6 +19,12 @@ public:
     explicit IOField(const IOobject& io);
 
     const word& type() const override { return typeName(); }
+    //- The files the list was read from (every part's, also of those without one), as they were
+    //  before they were read.
+    const List<sourceFile>& sourceFiles() const { return sources_; }
+
+private:
+    List<sourceFile> sources_;
 };
 
 } // namespace Vesk

@@ -20,6 +20,7 @@ IOField<Type>::IOField(const IOobject& io)
     const List<const objectRegistry*> parts = io.db().partRegistries();
     if (parts.empty())
     {
+        sources_.push_back(sourceFileOf(io.objectPath()));
         Istream is = io.readStream(typeName());
         Field<Type>::operator=(readList<Type>(is));
         return;
@@ -31,7 +32,8 @@ IOField<Type>::IOField(const IOobject& io)
         (
             io.name(), io.instance(), io.local(), *part, IOobject::MUST_READ, IOobject::NO_WRITE, false
         );
-        if (partIo.filePath().empty()) continue;
+        sources_.push_back(sourceFileOf(partIo.objectPath()));
+        if (!sources_.back().id.exists()) continue;
         found = true;
         Istream is = partIo.readStream(typeName());
         const List<Type> values = readList<Type>(is);
