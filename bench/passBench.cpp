@@ -495,7 +495,8 @@ int main(int argc, char** argv)
     const int nCores = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
     std::printf
     (
-        "%d runs per measurement, medians; %u hardware threads, %d cores to run on, VESK_THREADS %s\n"
+        "%d runs per measurement, medians; %u hardware threads, %d cores to run on,"
+        " VESK_THREADS %s\n"
         "targets: binary first pass <= 2x XML; time step and U off/on <= 1x XML; ascii first pass"
         " <= 2x bare parse, gzip <= 1.3x; peak <= 2x output, kept beyond it <= 1x\n",
         nRuns, std::thread::hardware_concurrency(), nCores, threads ? threads : "unset"

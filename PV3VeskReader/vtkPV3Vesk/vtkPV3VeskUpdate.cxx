@@ -235,6 +235,7 @@ public:
         if (kept_.files.empty())
         {
             field();
+            return;
         }
         for (const std::string& message : kept_.warnings)
         {
@@ -740,8 +741,11 @@ void Vesk::vtkPV3Vesk::convertVolFieldOnFaceZones
         // The region list comes from the zone file of the current time, which a kept mesh
         // may not have.
         const label zonei = region.id - selectInfoFaceZones_.start();
-        const volField<Type>* tf = conversion.field();
-        if (tf && zonei < label(mesh.faceZones().size()))
+        if (zonei >= label(mesh.faceZones().size()))
+        {
+            return;
+        }
+        if (const volField<Type>* tf = conversion.field())
         {
             addFaceValues
             (
@@ -944,9 +948,10 @@ void Vesk::vtkPV3Vesk::convertPointFields
         forEachSelected(selectedRegions_, selectInfoPatches_, [&](const selectedRegion& region)
         {
             const label patchi = patches.findPatchID(region.name);
+            const label datasetNo = selectedRegionDatasetIds_[region.id];
             vtkPolyData* surface = vtkPolyData::SafeDownCast
             (
-                GetDataSetFromBlock(output, selectInfoPatches_, selectedRegionDatasetIds_[region.id])
+                GetDataSetFromBlock(output, selectInfoPatches_, datasetNo)
             );
             if (patchi < 0 || !surface)
             {

@@ -286,7 +286,10 @@ bool dictionaryReader::readEntries
                     "dictionary " + e.keyword_ + " not closed by '}'"
                 );
             }
-            dict.includes_.insert(dict.includes_.end(), sub->includes_.begin(), sub->includes_.end());
+            dict.includes_.insert
+            (
+                dict.includes_.end(), sub->includes_.begin(), sub->includes_.end()
+            );
             e.dict_ = std::move(sub);
         }
         else

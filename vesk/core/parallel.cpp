@@ -1,5 +1,7 @@
 #include "parallel.h"
 
+#include <sched.h>
+
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,11 @@ label nThreads()
         const auto [ptr, ec] = std::from_chars(text, end, n);
         if (ec == std::errc() && ptr == end && n > 0) return n;
     }
+    // The cores this process may run on: taskset, a container's CPU set or an MPI launcher's
+    // binding narrow them below the hardware's, and more threads than cores only wait on each
+    // other.
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof(cores), &cores) == 0) return std::max(CPU_COUNT(&cores), 1);
     return std::max(label(std::thread::hardware_concurrency()), label(1));
 }
 

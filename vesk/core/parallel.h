@@ -14,7 +14,7 @@ namespace Vesk
 {
 
 //- The number of threads that parallel work may use: VESK_THREADS when it holds a positive
-//  number, otherwise the hardware's.
+//  number, otherwise the number of cores the process may run on.
 label nThreads();
 
 namespace parallelDetail

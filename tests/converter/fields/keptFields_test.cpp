@@ -139,7 +139,12 @@ vtkDataArray* pCells(ReaderSession& s)
 }
 
 //- What a fresh reader shows of the case at the time with the given fields.
-Snapshot freshSnapshot(const std::string& dir, double time, std::initializer_list<const char*> fields)
+Snapshot freshSnapshot
+(
+    const std::string& dir,
+    double time,
+    std::initializer_list<const char*> fields
+)
 {
     ReaderSession fresh(dir);
     selectRegions(fresh);
@@ -284,8 +289,43 @@ TEST_F(keptFieldsTest, keptArraysGiveTheWarningsOfTheFieldsReading)
     EXPECT_EQ(s.internalMesh()->GetCellData()->GetArray("T"), first);
     const std::string& text = messages->text();
     std::size_t n = 0;
-    for (std::size_t at = text.find("patch xMax"); at != std::string::npos; at = text.find("patch xMax", at + 1)) ++n;
+    const std::string what = "patch xMax";
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     EXPECT_EQ(n, 2u) << text;
+}
+
+// A particle field is kept as the volume fields are; a rewrite is seen, and a field of another
+// length than the cloud is left off on every pass, kept or not.
+TEST(keptParticleFields, keptWhileTheirFilesAreAndCheckedAgainstTheCloudOnEveryPass)
+{
+    TempCase tmp("keptParticles");
+    CaseWriter cw(tmp.dir());
+    cw.writeControlDict();
+    cw.writeMesh(caseWriter::hexBox(1, 1, 1));
+    cw.writeCloudPositions("0", "cloud", {{0.1, 0.1, 0.1}, {0.5, 0.5, 0.5}}, {0, 0});
+    cw.writeCloudField("0", "cloud", "scalarField", "d", 1, {1, 2});
+    cw.writeCloudField("0", "cloud", "scalarField", "short", 1, {1});
+    settle(tmp.dir());
+
+    ReaderSession s(tmp.dir());
+    s.regions({"lagrangian"});
+    s.lagrangianFields({"d", "short"});
+    const auto pass = [&]
+    {
+        s.reader()->Modified();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(s.update(), 1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("particle field short"), std::string::npos) << err;
+        EXPECT_EQ(pointArray(s.dataSet(2, "cloud"), "short"), nullptr);
+        return pointArray(s.dataSet(2, "cloud"), "d");
+    };
+    vtkFloatArray* const first = pass();
+    EXPECT_EQ(pass(), first);
+
+    cw.writeCloudField("0", "cloud", "scalarField", "d", 1, {3, 4});
+    settleFile(tmp.dir() + "/0/lagrangian/cloud/d", std::chrono::seconds(30));
+    EXPECT_EQ(firstComponents(pass()), (std::vector<double>{3, 4}));
 }
 
 // Cells, points and faces converted on several threads, in ranges of a box large enough for
