@@ -311,6 +311,10 @@ void Vesk::vtkPV3Vesk::Update(vtkMultiBlockDataSet* output)
             updateVolFields(output);
             updatePointFields(output);
             updateLagrangianFields(output);
+
+            // What the grid and the interpolation weights were made of is no more use: both
+            // are kept for the mesh's files.
+            meshPtr_->releaseCellData();
         }
     }
     catch (...)

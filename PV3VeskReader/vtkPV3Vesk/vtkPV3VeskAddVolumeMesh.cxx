@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "parallel.h"
 #include "vtkPV3VeskCellShapes.h"
 #include "vtkPV3VeskPoints.h"
 #include "vtkPV3VeskReader.h"
@@ -82,7 +83,7 @@ void cellPointLabels
     pointLabels.erase(std::unique(pointLabels.begin(), pointLabels.end()), pointLabels.end());
 }
 
-//- What a mesh becomes: VTK cells, their point ids, the face streams of kept polyhedra and the
+//- What cells become: VTK cells, their point ids, the face streams of kept polyhedra and the
 //  added points, counted before anything is filled.
 struct volumeSizes
 {
@@ -90,15 +91,37 @@ struct volumeSizes
     std::size_t nIds = 0;
     std::size_t nFaceIds = 0;
     label nAddPoints = 0;
+
+    volumeSizes& operator+=(const volumeSizes& s)
+    {
+        nVtkCells += s.nVtkCells;
+        nIds += s.nIds;
+        nFaceIds += s.nFaceIds;
+        nAddPoints += s.nAddPoints;
+        return *this;
+    }
 };
 
-volumeSizes countVolume(const fvMesh& mesh, const shapeLookup& shapes, bool keepPolyhedra)
+// Cells per range of the parallel work: each range is counted, then filled from where the
+// ranges before it end, which gives the same arrays on any number of threads.
+constexpr std::size_t cellGrain = 4096;
+
+//- What the cells of a range become.
+volumeSizes countCells
+(
+    const fvMesh& mesh,
+    const shapeLookup& shapes,
+    bool keepPolyhedra,
+    std::size_t begin,
+    std::size_t end
+)
 {
     const cellShapeList& cellShapes = mesh.cellShapes();
+    const cellList& cells = mesh.cells();
     const faceList& faces = mesh.faces();
     std::vector<label> pointLabels;
     volumeSizes sizes;
-    for (label celli = 0; celli < mesh.nCells(); ++celli)
+    for (std::size_t celli = begin; celli < end; ++celli)
     {
         if (const vtkCellShape* s = shapes.find(cellShapes[celli]))
         {
@@ -107,7 +130,7 @@ volumeSizes countVolume(const fvMesh& mesh, const shapeLookup& shapes, bool keep
         }
         else if (keepPolyhedra)
         {
-            const cell cellFaces = mesh.cells()[celli];
+            const cell cellFaces = cells[celli];
             cellPointLabels(cellFaces, faces, pointLabels);
             ++sizes.nVtkCells;
             sizes.nIds += pointLabels.size();
@@ -119,7 +142,7 @@ volumeSizes countVolume(const fvMesh& mesh, const shapeLookup& shapes, bool keep
         }
         else
         {
-            for (const label facei : mesh.cells()[celli])
+            for (const label facei : cells[celli])
             {
                 const fanSize fan(faces[facei].size());
                 sizes.nVtkCells += fan.nPyramids + fan.nTets;
@@ -131,38 +154,70 @@ volumeSizes countVolume(const fvMesh& mesh, const shapeLookup& shapes, bool keep
     return sizes;
 }
 
-//- Writes cells one after another into arrays sized for all of them: their types, the offsets of
-//  their point ids, the ids (of type id) and the mesh cell each comes from.
+//- Where the ranges of cells start in what the mesh becomes, and (last) the whole of it.
+List<volumeSizes> countVolume(const fvMesh& mesh, const shapeLookup& shapes, bool keepPolyhedra)
+{
+    const std::size_t nCells = std::size_t(mesh.nCells());
+    // The shapes and cells are made once, before the threads read them.
+    mesh.cellShapes();
+    mesh.cells();
+    List<volumeSizes> starts((nCells + cellGrain - 1)/cellGrain + 1);
+    parallelForRanges(nCells, cellGrain, [&](std::size_t begin, std::size_t end)
+    {
+        starts[begin/cellGrain + 1] = countCells(mesh, shapes, keepPolyhedra, begin, end);
+    });
+    for (std::size_t range = 1; range < starts.size(); ++range)
+    {
+        starts[range] += starts[range - 1];
+    }
+    return starts;
+}
+
+//- Writes cells one after another into arrays sized for all of them, from a given cell and
+//  point id on: their types, the offsets of their point ids, the ids (of type id) and the mesh
+//  cell each comes from.
 template<class id>
 class cellWriter
 {
 public:
-    cellWriter(unsigned char* types, id* offsets, id* ids, labelList& superCells)
-    : type_(types), offset_(offsets), ids_(ids), superCells_(superCells.data()) {}
+    cellWriter
+    (
+        unsigned char* types,
+        id* offsets,
+        id* ids,
+        label* superCells,
+        const volumeSizes& start
+    )
+    :
+        types_(types),
+        offsets_(offsets),
+        ids_(ids),
+        superCells_(superCells),
+        cell_(start.nVtkCells),
+        nextId_(start.nIds)
+    {}
 
     void beginCell(unsigned char vtkType, label celli)
     {
-        *type_++ = vtkType;
-        *offset_++ = nextId_;
-        superCells_[nCells_++] = celli;
+        types_[cell_] = vtkType;
+        offsets_[cell_] = id(nextId_);
+        superCells_[cell_++] = celli;
     }
-    //- The cells begun so far.
-    std::size_t nCells() const { return nCells_; }
+    //- The VTK cell to begin next.
+    std::size_t nextCell() const { return cell_; }
     void addId(vtkIdType pointi) { ids_[nextId_++] = id(pointi); }
     void addIds(std::initializer_list<vtkIdType> pointIds)
     {
         for (const vtkIdType pointi : pointIds) addId(pointi);
     }
-    //- The offset past the last cell.
-    void finish() { *offset_ = nextId_; }
 
 private:
-    unsigned char* type_;
-    id* offset_;
+    unsigned char* types_;
+    id* offsets_;
     id* ids_;
     label* superCells_;
-    std::size_t nCells_ = 0;
-    id nextId_ = 0;
+    std::size_t cell_;
+    std::size_t nextId_;
 };
 
 //- The fan of a face of the cell towards the apex at its centre. The fan from point 0 cuts the
@@ -222,33 +277,31 @@ struct polyhedronFaces
 };
 
 //- Fills the cells, with their point ids stored as the values of arrays of type IdArray, and the
-//  added points at the centres of their cells.
+//  added points at the centres of their cells: each range of cells from where it starts.
 template<class IdArray>
 void fillCells
 (
     const fvMesh& mesh,
     const shapeLookup& shapes,
     bool keepPolyhedra,
-    const volumeSizes& sizes,
+    const List<volumeSizes>& starts,
     vtkPoints* points,
     vtkUnsignedCharArray* types,
     vtkCellArray* cells,
     const polyhedronFaces& polyhedra,
     labelList& superCells,
-    labelList* addPointCellLabels
+    labelList& addPointCellLabels
 )
 {
     using id = typename IdArray::ValueType;
+    const volumeSizes& sizes = starts.back();
     auto offsets = vtkSmartPointer<IdArray>::New();
     auto connectivity = vtkSmartPointer<IdArray>::New();
     offsets->SetNumberOfValues(sizes.nVtkCells + 1);
     connectivity->SetNumberOfValues(sizes.nIds);
-    cellWriter<id> writer
-    (
-        types->GetPointer(0), offsets->GetPointer(0), connectivity->GetPointer(0), superCells
-    );
 
     const cellShapeList& cellShapes = mesh.cellShapes();
+    const cellList& meshCells = mesh.cells();
     const faceList& faces = mesh.faces();
     const labelList& owner = mesh.faceOwner();
     const label nPoints = mesh.nPoints();
@@ -256,50 +309,66 @@ void fillCells
     // shapes takes to convert.
     const vectorField* centres = sizes.nAddPoints ? &mesh.C() : nullptr;
 
-    std::vector<label> pointLabels;
-    vtkIdType nextFaceId = 0;
-    label addPointi = 0;
-    for (label celli = 0; celli < mesh.nCells(); ++celli)
+    // Raw storage, written by the threads; VTK is told of nothing until all is done.
+    float* const xyz = vtkFloatArray::SafeDownCast(points->GetData())->GetPointer(0);
+    vtkIdType* const locations =
+        polyhedra.locations ? polyhedra.locations->GetPointer(0) : nullptr;
+    vtkIdType* const streams = polyhedra.streams ? polyhedra.streams->GetPointer(0) : nullptr;
+
+    const std::size_t nCells = std::size_t(mesh.nCells());
+    parallelForRanges(nCells, cellGrain, [&](std::size_t begin, std::size_t end)
     {
-        const cellShape& shape = cellShapes[celli];
-        if (const vtkCellShape* s = shapes.find(shape))
+        const volumeSizes& start = starts[begin/cellGrain];
+        cellWriter<id> writer
+        (
+            types->GetPointer(0), offsets->GetPointer(0), connectivity->GetPointer(0),
+            superCells.data(), start
+        );
+        std::vector<label> pointLabels;
+        vtkIdType* stream = streams ? streams + start.nFaceIds : nullptr;
+        label addPointi = start.nAddPoints;
+        for (std::size_t c = begin; c < end; ++c)
         {
-            writer.beginCell(s->vtkType, celli);
-            for (int i = 0; i < s->nIds; ++i)
+            const label celli = label(c);
+            const cellShape shape = cellShapes[c];
+            if (const vtkCellShape* s = shapes.find(shape))
             {
-                writer.addId(shape[s->order[i]]);
+                writer.beginCell(s->vtkType, celli);
+                for (int i = 0; i < s->nIds; ++i)
+                {
+                    writer.addId(shape[s->order[i]]);
+                }
+                continue;
             }
-            continue;
-        }
 
-        if (keepPolyhedra)
-        {
-            polyhedra.locations->SetValue(vtkIdType(writer.nCells()), nextFaceId);
-            writer.beginCell(VTK_POLYHEDRON, celli);
-            cellPointLabels(mesh.cells()[celli], faces, pointLabels);
-            for (const label pointi : pointLabels)
+            if (keepPolyhedra)
             {
-                writer.addId(pointi);
+                locations[writer.nextCell()] = stream - streams;
+                writer.beginCell(VTK_POLYHEDRON, celli);
+                cellPointLabels(meshCells[c], faces, pointLabels);
+                for (const label pointi : pointLabels)
+                {
+                    writer.addId(pointi);
+                }
+                stream = addFaceStream(stream, mesh, celli);
+                continue;
             }
-            vtkIdType* const stream = polyhedra.streams->GetPointer(0);
-            nextFaceId = addFaceStream(stream + nextFaceId, mesh, celli) - stream;
-            continue;
-        }
 
-        const vtkIdType apex = vtkIdType(nPoints) + addPointi;
-        const point& c = (*centres)[celli];
-        points->SetPoint(apex, c.x(), c.y(), c.z());
-        if (addPointCellLabels)
-        {
-            (*addPointCellLabels)[addPointi] = celli;
+            const vtkIdType apex = vtkIdType(nPoints) + addPointi;
+            const point& centre = (*centres)[c];
+            float* const apexXyz = xyz + 3*apex;
+            apexXyz[0] = float(centre.x());
+            apexXyz[1] = float(centre.y());
+            apexXyz[2] = float(centre.z());
+            addPointCellLabels[addPointi] = celli;
+            for (const label facei : meshCells[c])
+            {
+                addFan(writer, faces[facei], owner[facei] == celli, celli, apex);
+            }
+            ++addPointi;
         }
-        for (const label facei : mesh.cells()[celli])
-        {
-            addFan(writer, faces[facei], owner[facei] == celli, celli, apex);
-        }
-        ++addPointi;
-    }
-    writer.finish();
+    });
+    offsets->SetValue(vtkIdType(sizes.nVtkCells), id(sizes.nIds));
     cells->SetData(offsets, connectivity);
 }
 
@@ -328,7 +397,8 @@ volumeGrid makeVolumeGrid(const fvMesh& mesh, bool keepPolyhedra)
     volumeGrid g;
     // Size everything once: VTK cells, their point ids, the face streams of kept polyhedra and
     // the added points.
-    g.sizes = countVolume(mesh, shapes, keepPolyhedra);
+    const List<volumeSizes> starts = countVolume(mesh, shapes, keepPolyhedra);
+    g.sizes = starts.back();
     const volumeSizes& sizes = g.sizes;
     const label nPoints = mesh.nPoints();
 
@@ -363,16 +433,16 @@ volumeGrid makeVolumeGrid(const fvMesh& mesh, bool keepPolyhedra)
     {
         fillCells<vtkTypeInt32Array>
         (
-            mesh, shapes, keepPolyhedra, sizes, g.points, g.types, g.cells, g.polyhedra,
-            g.superCells, &g.addPointCellLabels
+            mesh, shapes, keepPolyhedra, starts, g.points, g.types, g.cells, g.polyhedra,
+            g.superCells, g.addPointCellLabels
         );
     }
     else
     {
         fillCells<vtkIdTypeArray>
         (
-            mesh, shapes, keepPolyhedra, sizes, g.points, g.types, g.cells, g.polyhedra,
-            g.superCells, &g.addPointCellLabels
+            mesh, shapes, keepPolyhedra, starts, g.points, g.types, g.cells, g.polyhedra,
+            g.superCells, g.addPointCellLabels
         );
     }
     return g;

@@ -46,7 +46,7 @@ void readArch(const Istream& is, const entry& e, streamFormat& f)
 //  start of "VeskFile".
 bool startsAsHeader
 (
-    const std::shared_ptr<const std::string>& bytes,
+    const std::shared_ptr<const byteBuffer>& bytes,
     const fileName& file,
     bool whole
 )
@@ -168,7 +168,7 @@ bool IOobject::headerOk(std::string& why)
     {
         try
         {
-            auto bytes = std::make_shared<const std::string>(readFileBytes(file, limit));
+            auto bytes = std::make_shared<const byteBuffer>(readFileBytes(file, limit));
             const bool whole = bytes->size() < limit;
             try
             {

@@ -1,6 +1,7 @@
 // The tokenizer: tokens, white space and comments, and the fast paths for the numbers of lists.
 
 #include "Istream.h"
+#include "plainText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,37 +15,9 @@ namespace Vesk
 namespace
 {
 
+using namespace plainText;
+
 const char* const streamFunction = "Vesk::Istream";
-
-// Character classes, looked up: the tokenizer asks for them on every character.
-enum charClass : unsigned char { SPACE = 1, PUNCT = 2, ENDS_WORD = 4, DIGIT = 8 };
-
-struct charClasses
-{
-    unsigned char table[256] = {};
-
-    constexpr charClasses()
-    {
-        for (const char c : {' ', '\n', '\t', '\r', '\f', '\v'}) table[int(c)] = SPACE | ENDS_WORD;
-        for (const char c : {'(', ')', '{', '}', '[', ']', ';'}) table[int(c)] = PUNCT | ENDS_WORD;
-        table[int('"')] = ENDS_WORD;
-        table[int('/')] = ENDS_WORD;
-        for (char c = '0'; c <= '9'; ++c) table[int(c)] = DIGIT;
-    }
-};
-
-constexpr charClasses classes;
-
-inline bool is(char c, charClass cls)
-{
-    return classes.table[static_cast<unsigned char>(c)] & cls;
-}
-
-inline bool isSpace(char c) { return is(c, SPACE); }
-inline bool isPunctuation(char c) { return is(c, PUNCT); }
-inline bool isDigit(char c) { return is(c, DIGIT); }
-// Characters that end a word (and a number)
-inline bool endsWord(char c) { return is(c, ENDS_WORD); }
 
 // Does the run [b, e) start like a number: a digit, or a sign or point followed by one?
 bool startsNumber(const char* b, const char* e)
@@ -127,14 +100,14 @@ Istream::Istream(const fileName& file, std::size_t maxTextBytes)
         }
         name_ = file + ".gz";
     }
-    buffer_ = std::make_shared<const std::string>(readFileBytes(name_, 0, maxTextBytes));
+    buffer_ = std::make_shared<const byteBuffer>(readFileBytes(name_, 0, maxTextBytes));
     data_ = buffer_->data();
     end_ = buffer_->size();
 }
 
 Istream::Istream
 (
-    std::shared_ptr<const std::string> buffer,
+    std::shared_ptr<const byteBuffer> buffer,
     std::size_t begin,
     std::size_t end,
     const fileName& name,
@@ -142,7 +115,7 @@ Istream::Istream
     streamFormat format
 )
 :
-    buffer_(buffer ? std::move(buffer) : std::make_shared<const std::string>()),
+    buffer_(buffer ? std::move(buffer) : std::make_shared<const byteBuffer>()),
     name_(name),
     line_(line),
     format_(format)
@@ -352,33 +325,62 @@ bool Istream::eof()
 bool Istream::skipNumericGroup()
 {
     if (hasPutBack_ || format_.binary) return false;
-    const char* buf = data_;
+    const byte* const buf = reinterpret_cast<const byte*>(data_);
     std::size_t p = pos_;
     label lines = 0;
-    int depth = 1;
+    std::size_t depth = 1;
+    // Block by block where no block can close the group and all is numbers, brackets and
+    // blanks; character by character through a block that may close it or hold something else.
+    constexpr std::size_t blockBytes = 64;
     while (p < end_)
     {
-        const char c = buf[p++];
-        switch (c)
+        if (end_ - p >= blockBytes)
         {
-            case '(':
+            std::uint32_t opened = 0, closed = 0, ends = 0;
+            byte other = 0;
+            for (std::size_t i = p; i < p + blockBytes; ++i)
+            {
+                const byte c = buf[i];
+                const byte open = c == '(';
+                const byte shut = c == ')';
+                opened += open;
+                closed += shut;
+                ends += byte(c == '\n');
+                other |= byte(~(isNumberByte(c) | isBlankByte(c) | open | shut) & 1);
+            }
+            if (!other && closed < depth)
+            {
+                depth += opened;
+                depth -= closed;
+                lines += label(ends);
+                p += blockBytes;
+                continue;
+            }
+        }
+        for (const std::size_t stop = std::min(end_, p + blockBytes); p < stop;)
+        {
+            const byte c = buf[p++];
+            if (c == '(')
+            {
                 ++depth;
-                break;
-            case ')':
+            }
+            else if (c == ')')
+            {
                 if (--depth == 0)
                 {
                     pos_ = p;
                     line_ += lines;
                     return true;
                 }
-                break;
-            case '\n':
+            }
+            else if (c == '\n')
+            {
                 ++lines;
-                break;
-            case ' ': case '\t': case '\r': case '.': case '+': case '-': case 'e': case 'E':
-                break;
-            default:
-                if (!isDigit(c)) return false;
+            }
+            else if (!(isNumberByte(c) | isBlankByte(c)))
+            {
+                return false;
+            }
         }
     }
     return false;
@@ -395,45 +397,6 @@ void Istream::readPunctToken(char c)
 
 namespace
 {
-
-//- A plain decimal integer of at most maxDigits digits (18 cannot overflow) at p, with an
-//  optional '-', that ends where a word would: its value, and p moved past it; false, with p left
-//  alone, for anything else.
-inline bool scanDecimal(const char*& p, const char* e, std::ptrdiff_t maxDigits, std::int64_t& value)
-{
-    const char* q = p;
-    const bool negative = q < e && *q == '-';
-    if (negative) ++q;
-    const char* const digits = q;
-    const char* const stop = q + std::min(e - q, maxDigits);
-    std::int64_t v = 0;
-    for (; q < stop && isDigit(*q); ++q)
-    {
-        v = 10*v + (*q - '0');
-    }
-    if (q == digits || (q < e && !endsWord(*q))) return false;
-    value = negative ? -v : v;
-    p = q;
-    return true;
-}
-
-//- A label written plainly at p (at most 10 digits, in range), as scanDecimal reads it.
-inline bool scanPlainLabel(const char*& p, const char* e, label& value)
-{
-    const char* q = p;
-    std::int64_t v = 0;
-    if
-    (
-        !scanDecimal(q, e, 10, v)
-     || v < std::numeric_limits<label>::min() || v > std::numeric_limits<label>::max()
-    )
-    {
-        return false;
-    }
-    value = label(v);
-    p = q;
-    return true;
-}
 
 //- Moves p past blanks and line ends, counting the line ends.
 inline void skipBlanks(const char*& p, const char* e, label& line)

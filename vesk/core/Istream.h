@@ -2,6 +2,7 @@
 // Token input over a file read whole into memory (plain or gzip). Sub-streams over a part of a
 // file (dictionary entry values) share the file's buffer.
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -44,6 +45,32 @@ struct streamFormat
     int scalarBytes = 8;
 };
 
+//- The bytes of a file read whole, or of a text put together in memory, that streams share. Its
+//  storage is not filled before the bytes are read into it.
+class byteBuffer
+{
+public:
+    byteBuffer() = default;
+    //- Storage for size bytes, all yet to be written.
+    explicit byteBuffer(std::size_t size) : bytes_(new char[size]), size_(size) {}
+    explicit byteBuffer(std::string_view text) : byteBuffer(text.size())
+    {
+        std::copy(text.begin(), text.end(), data());
+    }
+
+    char* data() { return bytes_.get(); }
+    const char* data() const { return bytes_.get(); }
+    std::size_t size() const { return size_; }
+    operator std::string_view() const { return std::string_view(data(), size_); }
+
+    //- Keeps the first size bytes; more than there are: as many bytes more, yet to be written.
+    void resize(std::size_t size);
+
+private:
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0;
+};
+
 class Istream
 {
 public:
@@ -55,7 +82,7 @@ public:
     //- A stream over [begin, end) of an existing buffer, starting at the given line.
     Istream
     (
-        std::shared_ptr<const std::string> buffer,
+        std::shared_ptr<const byteBuffer> buffer,
         std::size_t begin,
         std::size_t end,
         const fileName& name,
@@ -143,11 +170,22 @@ public:
     const char* readRaw(std::size_t nBytes);
     //- Bytes left in the stream (an upper bound for counts read from it).
     std::size_t remainingBytes() const { return end_ - pos_; }
+    //- The bytes left, for readers that scan them in bulk; empty while a token is put back.
+    std::string_view rest() const
+    {
+        return hasPutBack_ ? std::string_view() : std::string_view(data_ + pos_, end_ - pos_);
+    }
+    //- Moves past the first nBytes of rest(), which hold nLines line ends.
+    void skip(std::size_t nBytes, label nLines)
+    {
+        pos_ += std::min(nBytes, end_ - pos_);
+        line_ += nLines;
+    }
 
     //- Raises a toolkit error naming the file and (ascii) the current line.
     [[noreturn]] void fatal(const std::string& message) const;
 
-    const std::shared_ptr<const std::string>& buffer() const { return buffer_; }
+    const std::shared_ptr<const byteBuffer>& buffer() const { return buffer_; }
     std::size_t position() const { return pos_; }
 
 private:
@@ -162,7 +200,7 @@ private:
     //  false (nothing consumed) for anything else.
     bool scanInteger(std::int64_t& value);
 
-    std::shared_ptr<const std::string> buffer_;
+    std::shared_ptr<const byteBuffer> buffer_;
     const char* data_ = nullptr;    // buffer_->data()
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
@@ -179,7 +217,7 @@ private:
 //  all of them, or only the first maxBytes when maxBytes is not 0. An unreadable file is an
 //  error, and so is a gzip file whose content grows past maxTextBytes (0: past gzipLimit of its
 //  compressed size) before maxBytes are read.
-std::string readFileBytes(const fileName& file, std::size_t maxBytes = 0, std::size_t maxTextBytes = 0);
+byteBuffer readFileBytes(const fileName& file, std::size_t maxBytes = 0, std::size_t maxTextBytes = 0);
 
 //- How far a gzip file of that compressed size may grow when nothing tells what it holds: a
 //  bound on the compression ratio of real case files, with room for small files.

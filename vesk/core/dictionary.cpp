@@ -61,7 +61,7 @@ std::string readIncludeName(Istream& is, const std::string& directive)
     {
         is.fatal("expected a file name after " + directive + ", found " + first.info());
     }
-    const std::string& text = *is.buffer();
+    const std::string_view text = *is.buffer();
     std::size_t end = begin;
     while (end < limit && !std::isspace(static_cast<unsigned char>(text[end])) && text[end] != ';')
     {
@@ -71,7 +71,7 @@ std::string readIncludeName(Istream& is, const std::string& directive)
     {
         is.read();
     }
-    return text.substr(begin, end - begin);
+    return std::string(text.substr(begin, end - begin));
 }
 
 //- The file that an #include names: $VAR and ${VAR} stand for environment variables, a leading
@@ -484,18 +484,19 @@ void dictionaryReader::readValue(Istream& is, entry& e, const scope& where)
 
 void dictionaryReader::substitute(entry& e, const List<variableUse>& variables)
 {
-    const std::string& text = *e.buffer_;
+    const std::string_view text = *e.buffer_;
     std::string substituted;
     std::size_t at = e.begin_;
     for (const variableUse& v : variables)
     {
         substituted.append(text, at, v.begin - at);
-        substituted.append(*v.source->buffer_, v.source->begin_, v.source->end_ - v.source->begin_);
+        const std::string_view value = *v.source->buffer_;
+        substituted.append(value, v.source->begin_, v.source->end_ - v.source->begin_);
         at = v.end;
     }
     substituted.append(text, at, e.end_ - at);
 
-    e.buffer_ = std::make_shared<const std::string>(std::move(substituted));
+    e.buffer_ = std::make_shared<const byteBuffer>(substituted);
     e.begin_ = 0;
     e.end_ = e.buffer_->size();
 }

@@ -29,7 +29,7 @@ public:
     std::shared_ptr<dictionary> dict_;
     //- The compiled pattern of a pattern keyword (one that is no valid expression matches nothing).
     std::shared_ptr<const regExp> regex_;
-    std::shared_ptr<const std::string> buffer_;
+    std::shared_ptr<const byteBuffer> buffer_;
     std::size_t begin_ = 0, end_ = 0;
     label line_ = 0;
     fileName fileName_;

@@ -1,10 +1,12 @@
-// The bytes of a file, read whole: plainly, or through zlib for a gzip file.
+// The bytes of a file, read whole: plainly, or through zlib for a gzip file. Either way they go
+// straight into the buffer that the streams read, sized before anything is written to it.
 
 #include "Istream.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,96 +16,233 @@
 namespace Vesk
 {
 
+void byteBuffer::resize(std::size_t size)
+{
+    if (size > size_)
+    {
+        std::unique_ptr<char[]> bytes(new char[size]);
+        std::copy(data(), data() + size_, bytes.get());
+        bytes_ = std::move(bytes);
+    }
+    size_ = size;
+}
+
 namespace
 {
 
-std::string readPlain(const fileName& file, std::size_t maxBytes)
-{
-    const int fd = ::open(file.c_str(), O_RDONLY);
-    if (fd < 0)
-    {
-        fatalIOError("Vesk::readFileBytes", file, 0, "cannot open file: " + std::string(std::strerror(errno)));
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0)
-    {
-        ::close(fd);
-        fatalIOError("Vesk::readFileBytes", file, 0, "cannot read file");
-    }
-    std::size_t size = std::size_t(st.st_size);
-    if (maxBytes && maxBytes < size) size = maxBytes;
+const char* const bytesFunction = "Vesk::readFileBytes";
 
-    std::string bytes(size, '\0');
-    std::size_t done = 0;
-    while (done < size)
+//- An open file, closed when this goes.
+class openFile
+{
+public:
+    //- Opens the file; a failure is an error that tells the system's reason when tellReason.
+    openFile(const fileName& file, bool tellReason)
+    :
+        file_(file),
+        fd_(::open(file.c_str(), O_RDONLY))
     {
-        const ssize_t n = ::read(fd, bytes.data() + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0)
+        if (fd_ < 0)
         {
-            ::close(fd);
-            fatalIOError("Vesk::readFileBytes", file, 0, "cannot read file");
+            const std::string reason = tellReason ? ": " + std::string(std::strerror(errno)) : "";
+            fatalIOError(bytesFunction, file, 0, "cannot open file" + reason);
         }
-        if (n == 0) break;
-        done += std::size_t(n);
+        struct stat st;
+        if (::fstat(fd_, &st) != 0)
+        {
+            ::close(fd_);
+            fatalIOError(bytesFunction, file, 0, "cannot read file");
+        }
+        size_ = std::size_t(st.st_size);
     }
-    ::close(fd);
-    bytes.resize(done);
+    ~openFile() { ::close(fd_); }
+    openFile(const openFile&) = delete;
+    openFile& operator=(const openFile&) = delete;
+
+    const fileName& name() const { return file_; }
+    //- The size it had when opened.
+    std::size_t size() const { return size_; }
+
+    //- Reads up to n bytes into p, fewer only at the end of the file; returns how many.
+    std::size_t read(char* p, std::size_t n)
+    {
+        std::size_t done = 0;
+        while (done < n)
+        {
+            const ssize_t got = ::read(fd_, p + done, n - done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) fatalIOError(bytesFunction, file_, 0, "cannot read file");
+            if (got == 0) break;
+            done += std::size_t(got);
+        }
+        return done;
+    }
+
+    //- The 32-bit little-endian number in the last four bytes; 0 when there are fewer.
+    std::size_t trailer() const
+    {
+        unsigned char b[4] = {};
+        if (size_ < 4 || ::pread(fd_, b, 4, off_t(size_ - 4)) != 4) return 0;
+        return std::size_t(b[0]) | std::size_t(b[1]) << 8 | std::size_t(b[2]) << 16
+            | std::size_t(b[3]) << 24;
+    }
+
+private:
+    fileName file_;
+    int fd_;
+    std::size_t size_ = 0;
+};
+
+//- The first maxBytes bytes of the file (0: all of them).
+byteBuffer readPlain(const fileName& file, std::size_t maxBytes)
+{
+    openFile f(file, true);
+    byteBuffer bytes(maxBytes ? std::min(maxBytes, f.size()) : f.size());
+    bytes.resize(f.read(bytes.data(), bytes.size()));
     return bytes;
 }
 
-std::string readGzip(const fileName& file, std::size_t maxBytes, std::size_t maxTextBytes)
+//- The most bytes that deflate makes of one compressed byte.
+constexpr std::size_t maxDeflateRatio = 1032;
+
+//- The content of a gzip file: its members one after the other, as zlib's gzread reads them,
+//  inflated straight into the caller's buffer. Bytes after a member that start no other one are
+//  left alone; a file that does not start as gzip data is its content as it is.
+class gzipReader
 {
+public:
+    explicit gzipReader(const fileName& file)
+    :
+        file_(file, false)
+    {
+        stream_.next_in = reinterpret_cast<Bytef*>(input_.get());
+        stream_.avail_in = uInt(file_.read(input_.get(), inputBytes));
+        const unsigned char* in = stream_.next_in;
+        gzip_ = stream_.avail_in >= 2 && in[0] == 0x1f && in[1] == 0x8b;
+        if (gzip_ && ::inflateInit2(&stream_, 16 + MAX_WBITS) != Z_OK)
+        {
+            gzip_ = false;
+            error_ = "out of memory";
+            finished_ = true;
+        }
+    }
+    ~gzipReader() { if (gzip_) ::inflateEnd(&stream_); }
+    gzipReader(const gzipReader&) = delete;
+    gzipReader& operator=(const gzipReader&) = delete;
+
+    std::size_t compressedBytes() const { return file_.size(); }
+
+    //- The bytes that the file promises, to size the buffer by: the size that the gzip trailer
+    //  holds (modulo 2^32), and one byte more, which tells a larger content (more members, or
+    //  4 GiB more) from it; but no more than the file can hold.
+    std::size_t promisedBytes() const
+    {
+        if (!gzip_) return file_.size() + 1;
+        const std::size_t bound = maxDeflateRatio*file_.size() + 1;
+        return std::min(file_.trailer() + 1, bound);
+    }
+
+    //- Fills bytes[done, size) as far as the content goes; returns the new done.
+    std::size_t read(byteBuffer& bytes, std::size_t done)
+    {
+        while (!finished_ && done < bytes.size())
+        {
+            if (stream_.avail_in < 2) refill();
+            if (!gzip_)
+            {
+                const std::size_t n = std::min(std::size_t(stream_.avail_in), bytes.size() - done);
+                std::copy_n(stream_.next_in, n, bytes.data() + done);
+                done += n;
+                stream_.next_in += n;
+                stream_.avail_in -= uInt(n);
+                if (n == 0) finished_ = true;
+                continue;
+            }
+            const std::size_t room =
+                std::min(bytes.size() - done, std::size_t(std::numeric_limits<uInt>::max()));
+            stream_.next_out = reinterpret_cast<Bytef*>(bytes.data() + done);
+            stream_.avail_out = uInt(room);
+            const int code = ::inflate(&stream_, Z_NO_FLUSH);
+            done += room - stream_.avail_out;
+            if (code == Z_STREAM_END)
+            {
+                // On to the next member, if one starts right after this one.
+                if (stream_.avail_in < 2) refill();
+                const unsigned char* in = stream_.next_in;
+                const bool another = stream_.avail_in >= 2 && in[0] == 0x1f && in[1] == 0x8b;
+                if (another) ::inflateReset(&stream_);
+                else finished_ = true;
+            }
+            else if (code == Z_BUF_ERROR && stream_.avail_in == 0)
+            {
+                error_ = "unexpected end of file";
+                finished_ = true;
+            }
+            else if (code != Z_OK && code != Z_BUF_ERROR)
+            {
+                error_ = stream_.msg ? stream_.msg : "compressed data error";
+                finished_ = true;
+            }
+        }
+        return done;
+    }
+
+    bool finished() const { return finished_; }
+
+    //- What went wrong, as gzread tells it; empty when nothing did.
+    std::string error() const { return error_.empty() ? error_ : file_.name() + ": " + error_; }
+
+private:
+    static constexpr std::size_t inputBytes = std::size_t(1) << 20;
+
+    //- Moves what is left of the input to its front and reads more after it.
+    void refill()
+    {
+        std::copy_n(stream_.next_in, stream_.avail_in, input_.get());
+        stream_.next_in = reinterpret_cast<Bytef*>(input_.get());
+        const std::size_t kept = stream_.avail_in;
+        stream_.avail_in = uInt(kept + file_.read(input_.get() + kept, inputBytes - kept));
+    }
+
+    openFile file_;
+    std::unique_ptr<char[]> input_{new char[inputBytes]};
+    z_stream stream_{};
+    bool gzip_ = false;
+    bool finished_ = false;
+    std::string error_;
+};
+
+byteBuffer readGzip(const fileName& file, std::size_t maxBytes, std::size_t maxTextBytes)
+{
+    gzipReader gz(file);
     if (maxTextBytes == 0)
     {
-        struct stat st;
-        const std::size_t compressed = ::stat(file.c_str(), &st) == 0 ? std::size_t(st.st_size) : 0;
-        maxTextBytes = gzipLimit(compressed);
+        maxTextBytes = gzipLimit(gz.compressedBytes());
     }
-    gzFile gz = ::gzopen(file.c_str(), "rb");
-    if (!gz)
-    {
-        fatalIOError("Vesk::readFileBytes", file, 0, "cannot open file");
-    }
-    ::gzbuffer(gz, 1u << 17);
-
-    // The uncompressed size is unknown: grow the buffer geometrically, up to one byte past the
-    // limit, which tells a file of exactly the limit from a larger one.
+    // Up to one byte past the limit, which tells a file of exactly the limit from a larger one.
     const std::size_t want = maxBytes ? maxBytes : maxTextBytes + 1;
-    std::string bytes;
-    std::size_t chunk = std::size_t(1) << 16;
-    while (bytes.size() < want)
+    byteBuffer bytes(std::min(want, gz.promisedBytes()));
+    std::size_t done = gz.read(bytes, 0);
+    // Larger than it promised: grown geometrically up to the limit.
+    while (!gz.finished() && done == bytes.size() && bytes.size() < want)
     {
-        const std::size_t n = std::min(chunk, want - bytes.size());
-        const std::size_t old = bytes.size();
-        bytes.resize(old + n);
-        const int got = ::gzread(gz, bytes.data() + old, unsigned(n));
-        if (got < 0)
-        {
-            int code = 0;
-            const std::string reason = ::gzerror(gz, &code);
-            ::gzclose(gz);
-            fatalIOError("Vesk::readFileBytes", file, 0, "cannot decompress file: " + reason);
-        }
-        bytes.resize(old + std::size_t(got));
-        if (std::size_t(got) < n) break;
-        chunk = std::min(chunk*2, std::size_t(1) << 26);
+        bytes.resize(std::min(want, 2*bytes.size() + (std::size_t(1) << 16)));
+        done = gz.read(bytes, done);
     }
-    int code = Z_OK;
-    const std::string reason = ::gzerror(gz, &code);
-    ::gzclose(gz);
-    if (!maxBytes && bytes.size() > maxTextBytes)
+    bytes.resize(done);
+
+    if (!maxBytes && done > maxTextBytes)
     {
         fatalIOError
         (
-            "Vesk::readFileBytes", file, 0,
+            bytesFunction, file, 0,
             "the file decompresses to more than " + std::to_string(maxTextBytes)
           + " bytes, more than its content can take"
         );
     }
-    if (code != Z_OK && code != Z_STREAM_END && !(maxBytes && bytes.size() == maxBytes))
+    if (!gz.error().empty() && !(maxBytes && done == maxBytes))
     {
-        fatalIOError("Vesk::readFileBytes", file, 0, "cannot decompress file: " + reason);
+        fatalIOError(bytesFunction, file, 0, "cannot decompress file: " + gz.error());
     }
     return bytes;
 }
@@ -111,7 +250,7 @@ std::string readGzip(const fileName& file, std::size_t maxBytes, std::size_t max
 } // namespace
 
 
-std::string readFileBytes(const fileName& file, std::size_t maxBytes, std::size_t maxTextBytes)
+byteBuffer readFileBytes(const fileName& file, std::size_t maxBytes, std::size_t maxTextBytes)
 {
     const bool gzipped = file.size() > 3 && file.compare(file.size() - 3, 3, ".gz") == 0;
     try
@@ -124,7 +263,7 @@ std::string readFileBytes(const fileName& file, std::size_t maxBytes, std::size_
     }
     catch (const std::exception& e)
     {
-        fatalIOError("Vesk::readFileBytes", file, 0, std::string("reading failed: ") + e.what());
+        fatalIOError(bytesFunction, file, 0, std::string("reading failed: ") + e.what());
     }
 }
 

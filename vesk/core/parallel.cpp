@@ -3,8 +3,11 @@
 #include <sched.h>
 
 #include <charconv>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace Vesk
 {
@@ -13,6 +16,105 @@ bool& parallelDetail::inWorker()
 {
     thread_local bool inWorker = false;
     return inWorker;
+}
+
+
+namespace
+{
+
+//- Threads kept to help with parallel work: starting threads for each piece of work costs more
+//  than much of the work takes. One job at a time.
+class helperPool
+{
+public:
+    void run(label nHelpers, const std::function<void()>& job)
+    {
+        std::unique_lock<std::mutex> busy(busy_, std::try_to_lock);
+        if (!busy)
+        {
+            const parallelDetail::workerScope scope;
+            job();
+            return;
+        }
+
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            // Threads are added as they are first wanted, and kept: they wait for work when
+            // there is none. They are left running at exit, as the process ends them.
+            while (nThreads_ < nHelpers)
+            {
+                std::thread([this] { help(); }).detach();
+                ++nThreads_;
+            }
+            job_ = &job;
+            wanted_ = nHelpers;
+            started_ = 0;
+            running_ = 0;
+            ++generation_;
+        }
+        wake_.notify_all();
+
+        {
+            const parallelDetail::workerScope scope;
+            job();
+        }
+
+        std::unique_lock<std::mutex> lock(mutex_);
+        // The job stays the caller's: helpers that have not taken it by now do not.
+        wanted_ = started_;
+        done_.wait(lock, [this] { return running_ == 0; });
+        job_ = nullptr;
+    }
+
+private:
+    void help()
+    {
+        std::uint64_t seen = 0;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;)
+        {
+            wake_.wait(lock, [&] { return generation_ != seen; });
+            seen = generation_;
+            if (started_ >= wanted_)
+            {
+                continue;
+            }
+            ++started_;
+            ++running_;
+            const std::function<void()>& job = *job_;
+            lock.unlock();
+            {
+                const parallelDetail::workerScope scope;
+                job();
+            }
+            lock.lock();
+            if (--running_ == 0)
+            {
+                done_.notify_one();
+            }
+        }
+    }
+
+    std::mutex busy_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    label nThreads_ = 0;
+    const std::function<void()>* job_ = nullptr;
+    std::uint64_t generation_ = 0;
+    label wanted_ = 0;
+    label started_ = 0;
+    label running_ = 0;
+};
+
+} // namespace
+
+
+void parallelDetail::run(label nHelpers, const std::function<void()>& job)
+{
+    // Made on first use and never destroyed: its threads may outlive every static object.
+    static helperPool* const pool = new helperPool;
+    pool->run(nHelpers, job);
 }
 
 

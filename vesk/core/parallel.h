@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -37,13 +38,20 @@ private:
     bool outer_;
 };
 
+//- Runs job on the calling thread and on up to nHelpers threads of a pool kept for the process,
+//  each marked as a worker, and returns when every run of it is done. Helpers that are not free
+//  to start before the calling thread has finished its run leave the job to those that did;
+//  while the pool runs another thread's job, the calling thread runs it alone.
+void run(label nHelpers, const std::function<void()>& job);
+
 } // namespace parallelDetail
 
 //- Calls work(i) for every i in [0, n), on up to nThreads() threads. Each i is done exactly once,
 //  whichever thread takes it, so work that writes only its own results gives the same results on
 //  any number of threads. Rethrows the exception of the lowest i that failed. Called from a thread
 //  that does parallel work already, it does all of it on that thread. The calling thread takes
-//  its share and returns when all is done.
+//  its share, helped by threads of a pool that lives as long as the process, and returns when
+//  all is done.
 template<class Work>
 void parallelFor(label n, Work&& work)
 {
@@ -56,9 +64,8 @@ void parallelFor(label n, Work&& work)
 
     std::vector<std::exception_ptr> errors(n);
     std::atomic<label> next(0);
-    const auto worker = [&]()
+    parallelDetail::run(nWorkers - 1, [&]()
     {
-        const parallelDetail::workerScope scope;
         for (label i = next++; i < n; i = next++)
         {
             try
@@ -70,12 +77,7 @@ void parallelFor(label n, Work&& work)
                 errors[i] = std::current_exception();
             }
         }
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(nWorkers - 1);
-    for (label t = 1; t < nWorkers; ++t) threads.emplace_back(worker);
-    worker();
-    for (std::thread& t : threads) t.join();
+    });
 
     for (const std::exception_ptr& e : errors)
     {

@@ -1,6 +1,7 @@
 // Values and lists read from a token stream, ascii and binary.
 
 #include "Istream.h"
+#include "plainLists.h"
 
 #include <algorithm>
 #include <cstring>
@@ -320,6 +321,10 @@ void appendElements(Istream& is, const listHead& head, List<T>& list, std::size_
         }
     }
     checkAsciiCount(is, head.n);
+    if constexpr (binaryElement<T>::readable && !std::is_same_v<T, bool>)
+    {
+        if (head.counted && head.n >= minPlainListSize && readPlainList(is, head.n, list)) return;
+    }
     // Room for all n at once, growing geometrically as push_back would when appending.
     if (list.capacity() < first + head.n)
     {
@@ -372,7 +377,6 @@ void readCompactLists(Istream& is, labelList& offsets, labelList& labels)
             std::min(std::size_t(std::numeric_limits<label>::max()), is.remainingBytes());
         offsets.assign(1, 0);
         labels.clear();
-        labels.reserve(is.remainingBytes()/2);
 
         const auto tooMany = [&]
         {
@@ -393,6 +397,11 @@ void readCompactLists(Istream& is, labelList& offsets, labelList& labels)
         if (!head.uniform)
         {
             checkAsciiCount(is, head.n);
+            if (head.counted && head.n >= minPlainListSize && readPlainLists(is, head.n, offsets, labels))
+            {
+                return;
+            }
+            labels.reserve(is.remainingBytes()/2);
             offsets.reserve(head.n + 1);
             readElements(is, head, readElement);
             return;

@@ -35,6 +35,8 @@ volPointInterpolation::weights calcWeights(const fvMesh& mesh)
     const pointField& points = mesh.points();
     const faceList& faces = mesh.faces();
     const polyBoundaryMesh& patches = mesh.boundaryMesh();
+    // The centres first, before the weights take their room.
+    const vectorField& cellCentres = mesh.C();
 
     auto forEachBoundaryFacePoint = [&](auto&& visit)
     {
@@ -96,17 +98,32 @@ volPointInterpolation::weights calcWeights(const fvMesh& mesh)
         }
     );
 
-    const vectorField& cellCentres = mesh.C();
+    // Each point's sources in one go: the cells around a point inside, then the weights of
+    // either kind normalised.
     parallelForRanges(std::size_t(nPoints), pointGrain, [&](std::size_t begin, std::size_t end)
     {
         for (std::size_t pointi = begin; pointi < end; ++pointi)
         {
-            if (nBoundaryFaces[pointi]) continue;
-            label k = w.offsets[pointi];
-            for (const label celli : pointCells[pointi])
+            const label first = w.offsets[pointi];
+            const label last = w.offsets[pointi + 1];
+            if (!nBoundaryFaces[pointi])
             {
-                w.sources[k] = celli;
-                w.weights[k++] = inverseDistance(points[pointi], cellCentres[celli]);
+                label k = first;
+                for (const label celli : pointCells[pointi])
+                {
+                    w.sources[k] = celli;
+                    w.weights[k++] = inverseDistance(points[pointi], cellCentres[celli]);
+                }
+            }
+
+            scalar sum = 0;
+            for (label k = first; k < last; ++k)
+            {
+                sum += w.weights[k];
+            }
+            for (label k = first; k < last; ++k)
+            {
+                w.weights[k] /= sum;
             }
         }
     });
@@ -152,21 +169,6 @@ volPointInterpolation::weights calcWeights(const fvMesh& mesh)
         }
     }
 
-    parallelForRanges(std::size_t(nPoints), pointGrain, [&](std::size_t begin, std::size_t end)
-    {
-        for (std::size_t pointi = begin; pointi < end; ++pointi)
-        {
-            scalar sum = 0;
-            for (label k = w.offsets[pointi]; k < w.offsets[pointi + 1]; ++k)
-            {
-                sum += w.weights[k];
-            }
-            for (label k = w.offsets[pointi]; k < w.offsets[pointi + 1]; ++k)
-            {
-                w.weights[k] /= sum;
-            }
-        }
-    });
     return w;
 }
 

@@ -10,7 +10,6 @@ namespace
 
 constexpr int maxModelFaces = 6;
 constexpr int maxModelFacePoints = 4;
-constexpr int maxModelPoints = 8;
 
 //- A model with its faces, outward, in the model's point order (triangles padded with -1). Every
 //  face after the first shares an edge with an earlier one, so that matching can walk them in order.
@@ -21,6 +20,13 @@ struct modelTopology
     int nTriangles;
     int faces[maxModelFaces][maxModelFacePoints];
 };
+
+//- i modulo n for i in [0, 2n): a division per point of a face would cost more than the rest of
+//  the matching.
+int wrap(int i, int n)
+{
+    return i < n ? i : i - n;
+}
 
 int faceSize(const int (&f)[maxModelFacePoints])
 {
@@ -67,7 +73,7 @@ struct outwardFaces
             const bool owned = owner[facei] == celli;
             for (int k = 0; k < n; ++k)
             {
-                points[nFaces][k] = owned ? f[k] : f[(n - k) % n];
+                points[nFaces][k] = owned ? f[k] : f[wrap(n - k, n)];
             }
             size[nFaces++] = n;
             nTriangles += n == 3;
@@ -83,7 +89,7 @@ struct outwardFaces
             if (used[facei] || size[facei] != n) continue;
             for (at = 0; at < n; ++at)
             {
-                if (points[facei][at] == a && points[facei][(at + 1) % n] == b) return true;
+                if (points[facei][at] == a && points[facei][wrap(at + 1, n)] == b) return true;
             }
         }
         return false;
@@ -108,7 +114,7 @@ bool layModel
     const int n0 = cf.size[base];
     for (int k = 0; k < n0; ++k)
     {
-        labels[topo.faces[0][k]] = cf.points[base][(shift + k) % n0];
+        labels[topo.faces[0][k]] = cf.points[base][wrap(shift + k, n0)];
     }
 
     for (int mf = 1; mf < topo.nFaces; ++mf)
@@ -116,16 +122,16 @@ bool layModel
         const int* m = topo.faces[mf];
         const int n = faceSize(topo.faces[mf]);
         int k = 0;
-        while (k < n && (labels[m[k]] < 0 || labels[m[(k + 1) % n]] < 0)) ++k;
+        while (k < n && (labels[m[k]] < 0 || labels[m[wrap(k + 1, n)]] < 0)) ++k;
         if (k == n) return false;
 
         int facei, at;
-        if (!cf.findEdge(labels[m[k]], labels[m[(k + 1) % n]], n, used, facei, at)) return false;
+        if (!cf.findEdge(labels[m[k]], labels[m[wrap(k + 1, n)]], n, used, facei, at)) return false;
         used[facei] = true;
         for (int i = 0; i < n; ++i)
         {
-            label& l = labels[m[(k + i) % n]];
-            const label p = cf.points[facei][(at + i) % n];
+            label& l = labels[m[wrap(k + i, n)]];
+            const label p = cf.points[facei][wrap(at + i, n)];
             if (l < 0) l = p;
             else if (l != p) return false;
         }
@@ -152,22 +158,6 @@ bool matchModel(const modelTopology& topo, const outwardFaces& cf, label* labels
     return false;
 }
 
-//- Appends the distinct points of the cell to points, in order of first appearance.
-void appendDistinctPoints(const cell& cellFaces, const faceList& faces, labelList& points)
-{
-    const std::ptrdiff_t start = std::ptrdiff_t(points.size());
-    for (const label facei : cellFaces)
-    {
-        for (const label p : faces[facei])
-        {
-            if (std::find(points.begin() + start, points.end(), p) == points.end())
-            {
-                points.push_back(p);
-            }
-        }
-    }
-}
-
 } // namespace
 
 
@@ -181,13 +171,13 @@ const cellModel* cellModeller::lookup(const word& name)
 }
 
 
-const cellModel* matchCellShape
+const cellModel* matchCellModel
 (
     label celli,
     const cell& cellFaces,
     const faceList& faces,
     const labelList& owner,
-    labelList& points
+    label* labels
 )
 {
     outwardFaces cf;
@@ -196,17 +186,27 @@ const cellModel* matchCellShape
         for (const modelTopology& topo : topologies())
         {
             if (topo.nFaces != cf.nFaces || topo.nTriangles != cf.nTriangles) continue;
-            label labels[maxModelPoints];
-            if (matchModel(topo, cf, labels))
-            {
-                points.insert(points.end(), labels, labels + topo.model.nPoints());
-                return &topo.model;
-            }
+            if (matchModel(topo, cf, labels)) return &topo.model;
             break;
         }
     }
-    appendDistinctPoints(cellFaces, faces, points);
     return nullptr;
+}
+
+
+void appendCellPoints(const cell& cellFaces, const faceList& faces, labelList& points)
+{
+    const std::ptrdiff_t start = std::ptrdiff_t(points.size());
+    for (const label facei : cellFaces)
+    {
+        for (const label p : faces[facei])
+        {
+            if (std::find(points.begin() + start, points.end(), p) == points.end())
+            {
+                points.push_back(p);
+            }
+        }
+    }
 }
 
 } // namespace Vesk

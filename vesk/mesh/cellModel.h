@@ -78,16 +78,23 @@ private:
     labelRangeList points_;
 };
 
-//- The shape of cell celli from its faces (faces it owns point out of it, the others into it): the
-//  model whose faces they are, with the model's point order, or a null model with the cell's
-//  points in order of first appearance. The points are appended to points.
-const cellModel* matchCellShape
+//- The most points of a model.
+constexpr int maxModelPoints = 8;
+
+//- The model of cell celli from its faces (faces it owns point out of it, the others into it):
+//  the model whose faces they are, with its points in the model's order put in labels (room for
+//  maxModelPoints); null when no model fits.
+const cellModel* matchCellModel
 (
     label celli,
     const cell& cellFaces,
     const faceList& faces,
     const labelList& owner,
-    labelList& points
+    label* labels
 );
+
+//- Appends the points of a cell's faces, each once, in order of first appearance: the points of
+//  a cell that no model fits.
+void appendCellPoints(const cell& cellFaces, const faceList& faces, labelList& points);
 
 } // namespace Vesk

@@ -613,6 +613,107 @@ void polyMesh::setZones
 
 // * * * * * * * * * * * * * * * * Addressing * * * * * * * * * * * * * * * //
 
+namespace
+{
+
+//- For each of nTargets targets, the items that name it, ascending: targetsOf(item, visit) calls
+//  visit(target) for each target of the item (an item that names a target twice is listed twice).
+//
+//  Blocks of consecutive items are counted on threads, each into counters of its own for the
+//  span of targets it names (narrow in a mesh whose numbering follows its geometry); each
+//  target's counts are then turned into where each block's items go, and the blocks fill their
+//  items in. Every target gets its items in block order and within a block in item order: the
+//  same lists on any number of threads. Blocks whose spans together would outgrow a few counters
+//  per target become one block, counted and filled on one thread.
+template<class TargetsOf>
+labelRangeList invert(std::size_t nItems, std::size_t nTargets, TargetsOf targetsOf)
+{
+    constexpr std::size_t itemGrain = 16384;
+    // The items of a block, the span of targets they name and where its counters start.
+    struct block
+    {
+        std::size_t begin, end;
+        label lo, hi;
+        std::size_t counts;
+    };
+    List<block> blocks((nItems + itemGrain - 1)/itemGrain);
+    parallelFor(label(blocks.size()), [&](label b)
+    {
+        block& blk = blocks[b];
+        blk.begin = std::size_t(b)*itemGrain;
+        blk.end = std::min(blk.begin + itemGrain, nItems);
+        blk.lo = label(nTargets);
+        blk.hi = -1;
+        for (std::size_t item = blk.begin; item < blk.end; ++item)
+        {
+            targetsOf(item, [&](label t)
+            {
+                blk.lo = std::min(blk.lo, t);
+                blk.hi = std::max(blk.hi, t);
+            });
+        }
+    });
+    std::size_t nCounts = 0;
+    for (block& blk : blocks)
+    {
+        blk.counts = nCounts;
+        nCounts += blk.hi >= blk.lo ? std::size_t(blk.hi - blk.lo + 1) : 0;
+    }
+    if (blocks.size() > 1 && nCounts > 4*nTargets)
+    {
+        blocks = {{0, nItems, 0, label(nTargets) - 1, 0}};
+        nCounts = nTargets;
+    }
+
+    labelList counts(nCounts, 0);
+    const auto counter = [&](const block& blk, std::size_t t) -> label&
+    {
+        return counts[blk.counts + (t - std::size_t(blk.lo))];
+    };
+    parallelFor(label(blocks.size()), [&](label b)
+    {
+        const block& blk = blocks[b];
+        for (std::size_t item = blk.begin; item < blk.end; ++item)
+        {
+            targetsOf(item, [&](label t) { ++counter(blk, t); });
+        }
+    });
+
+    // Per target, each block's count becomes the number of its items in the blocks before.
+    labelList offsets(nTargets + 1, 0);
+    parallelForRanges(nTargets, itemGrain, [&](std::size_t begin, std::size_t end)
+    {
+        label* const before = offsets.data() + 1;
+        for (const block& blk : blocks)
+        {
+            const std::size_t first = std::max(begin, std::size_t(std::max(blk.lo, 0)));
+            const std::size_t last = std::min(end, std::size_t(blk.hi + 1));
+            for (std::size_t t = first; t < last; ++t)
+            {
+                label& count = counter(blk, t);
+                const label n = count;
+                count = before[t];
+                before[t] += n;
+            }
+        }
+    });
+    std::partial_sum(offsets.begin(), offsets.end(), offsets.begin());
+
+    labelList items(offsets.back());
+    parallelFor(label(blocks.size()), [&](label b)
+    {
+        const block& blk = blocks[b];
+        for (std::size_t item = blk.begin; item < blk.end; ++item)
+        {
+            targetsOf(item, [&](label t) { items[offsets[t] + counter(blk, t)++] = label(item); });
+        }
+    });
+    return labelRangeList(std::move(offsets), std::move(items));
+}
+
+} // namespace
+
+
 const cellList& polyMesh::cells() const
 {
     if (!cells_)
@@ -621,21 +722,15 @@ const cellList& polyMesh::cells() const
         {
             const labelList& owner = faceOwner();
             const labelList& neighbour = faceNeighbour();
-            labelList offsets(nCells_ + 1, 0);
-            for (const label c : owner) ++offsets[c + 1];
-            for (const label c : neighbour) ++offsets[c + 1];
-            std::partial_sum(offsets.begin(), offsets.end(), offsets.begin());
-
-            // Faces in ascending order give each cell its faces ascending.
-            labelList next(offsets.begin(), offsets.end() - 1);
-            labelList faceLabels(offsets.back());
-            const label nInternal = nInternalFaces();
-            for (label facei = 0; facei < nFaces(); ++facei)
-            {
-                faceLabels[next[owner[facei]]++] = facei;
-                if (facei < nInternal) faceLabels[next[neighbour[facei]]++] = facei;
-            }
-            return cellList(std::move(offsets), std::move(faceLabels));
+            const std::size_t nInternal = neighbour.size();
+            return invert
+            (
+                owner.size(), std::size_t(nCells_), [&](std::size_t facei, auto&& visit)
+                {
+                    visit(owner[facei]);
+                    if (facei < nInternal) visit(neighbour[facei]);
+                }
+            );
         });
     }
     return *cells_;
@@ -651,33 +746,50 @@ const cellShapeList& polyMesh::cellShapes() const
             const cellList& cs = cells();
             const faceList& fs = faces();
             const labelList& owner = faceOwner();
-
-            // Each range of cells matches its shapes into a list of its own; the lists are then
-            // laid end to end in the cells' order.
             const std::size_t nCells = std::size_t(nCells_);
-            const std::size_t nRanges = (nCells + cellGrain - 1)/cellGrain;
-            List<labelList> rangePoints(nRanges);
+
+            // The points of the cells a model fits go into room for a model's points per cell
+            // (untouched where no model fits: their pages cost nothing); those of the others
+            // are counted, and found again as they are put in place.
+            std::unique_ptr<label[]> modelPoints(new label[maxModelPoints*nCells]);
             List<const cellModel*> models(nCells);
             labelList offsets(nCells + 1, 0);
             parallelForRanges(nCells, cellGrain, [&](std::size_t begin, std::size_t end)
             {
-                labelList& points = rangePoints[begin/cellGrain];
-                points.reserve(8*(end - begin));
+                labelList points;
                 for (std::size_t c = begin; c < end; ++c)
                 {
-                    const std::size_t before = points.size();
-                    models[c] = matchCellShape(label(c), cs[c], fs, owner, points);
-                    offsets[c + 1] = label(points.size() - before);
+                    label* labels = modelPoints.get() + maxModelPoints*c;
+                    models[c] = matchCellModel(label(c), cs[c], fs, owner, labels);
+                    if (models[c])
+                    {
+                        offsets[c + 1] = models[c]->nPoints();
+                    }
+                    else
+                    {
+                        points.clear();
+                        appendCellPoints(cs[c], fs, points);
+                        offsets[c + 1] = label(points.size());
+                    }
                 }
             });
             std::partial_sum(offsets.begin(), offsets.end(), offsets.begin());
 
             labelList points(offsets.back());
-            parallelFor(label(nRanges), [&](label range)
+            parallelForRanges(nCells, cellGrain, [&](std::size_t begin, std::size_t end)
             {
-                labelList& from = rangePoints[range];
-                std::copy(from.begin(), from.end(), points.begin() + offsets[range*cellGrain]);
-                labelList().swap(from);
+                labelList polyhedronPoints;
+                for (std::size_t c = begin; c < end; ++c)
+                {
+                    const label* from = modelPoints.get() + maxModelPoints*c;
+                    if (!models[c])
+                    {
+                        polyhedronPoints.clear();
+                        appendCellPoints(cs[c], fs, polyhedronPoints);
+                        from = polyhedronPoints.data();
+                    }
+                    std::copy(from, from + (offsets[c + 1] - offsets[c]), points.begin() + offsets[c]);
+                }
             });
             return cellShapeList
             (
@@ -691,20 +803,15 @@ const cellShapeList& polyMesh::cellShapes() const
 
 labelRangeList polyMesh::makePointCells() const
 {
-    // The shapes hold each cell's points once each. Cells in ascending order give each point its
-    // cells ascending.
+    // The shapes hold each cell's points once each.
     const labelRangeList& cellPoints = cellShapes().points();
-    labelList offsets(nPoints() + 1, 0);
-    for (const label p : cellPoints.labels()) ++offsets[p + 1];
-    std::partial_sum(offsets.begin(), offsets.end(), offsets.begin());
-
-    labelList next(offsets.begin(), offsets.end() - 1);
-    labelList cellLabels(offsets.back());
-    for (label c = 0; c < nCells_; ++c)
-    {
-        for (const label p : cellPoints[c]) cellLabels[next[p]++] = c;
-    }
-    return labelRangeList(std::move(offsets), std::move(cellLabels));
+    return invert
+    (
+        cellPoints.size(), std::size_t(nPoints()), [&](std::size_t celli, auto&& visit)
+        {
+            for (const label p : cellPoints[celli]) visit(p);
+        }
+    );
 }
 
 
@@ -715,6 +822,19 @@ const labelRangeList& polyMesh::pointCells() const
         pointCells_ = topologyDerived<labelRangeList>("pointCells", [&] { return makePointCells(); });
     }
     return *pointCells_;
+}
+
+
+void polyMesh::releaseCellData() const
+{
+    for (const char* what : {"cells", "cellShapes", "cellCentres", "pointCells"})
+    {
+        releaseDerived(what);
+    }
+    cells_.reset();
+    cellShapes_.reset();
+    cellCentres_.reset();
+    pointCells_.reset();
 }
 
 

@@ -112,6 +112,9 @@ public:
     //- Lets go of what was derived under names that start with what, which no later step may
     //  need.
     void releaseDerived(const std::string& what) const { cache_->release(cacheKey(what)); }
+    //- Lets go of the cells, their shapes and centres and the cells around each point, here and in
+    //  the cache: for a caller that keeps all it made of them. They are made again when asked for.
+    void releaseCellData() const;
 
 private:
     //- The files that errors in the mesh's parts are reported against.

@@ -327,3 +327,133 @@ TEST(VolumeMesh, UnselectedInternalMeshKeepsTheMapsOfTheLastBuild)
     EXPECT_EQ(toVector(im.superCells()), superCells);
     EXPECT_EQ(toVector(im.addPointCellLabels()), Labels{12});
 }
+
+namespace
+{
+
+//- The bytes of an array's values, which compare bit for bit; empty for no array.
+std::vector<unsigned char> bytesOf(vtkDataArray* array)
+{
+    if (!array)
+    {
+        return {};
+    }
+    const auto* begin = static_cast<const unsigned char*>(array->GetVoidPointer(0));
+    return {begin, begin + array->GetNumberOfValues()*array->GetDataTypeSize()};
+}
+
+//- Everything a grid and its maps hold.
+struct GridArrays
+{
+    std::vector<std::vector<unsigned char>> arrays;
+    Labels superCells;
+    Labels addPointCellLabels;
+};
+
+//- Every VTK cell holds points of its mesh cell, or the point added at that cell's centre; every
+//  kept polyhedron has its cell's faces: what each range of cells wrote sits where it belongs.
+void expectCellsOfTheirMeshCells
+(
+    vtkUnstructuredGrid* grid,
+    const Vesk::fvMesh& mesh,
+    const Vesk::labelList& superCells,
+    const Vesk::labelList& addPointCellLabels
+)
+{
+    std::vector<vtkIdType> addedPoint(mesh.nCells(), -1);
+    for (std::size_t i = 0; i < addPointCellLabels.size(); ++i)
+    {
+        addedPoint[addPointCellLabels[i]] = mesh.nPoints() + vtkIdType(i);
+    }
+    const Vesk::cellShapeList& shapes = mesh.cellShapes();
+    vtkIdTypeArray* faceLocations = grid->GetFaceLocations();
+    for (vtkIdType i = 0; i < grid->GetNumberOfCells(); ++i)
+    {
+        const Vesk::label celli = superCells[i];
+        const Vesk::cellShape shape = shapes[celli];
+        for (const vtkIdType pointi : cellPoints(grid, i))
+        {
+            if (pointi != addedPoint[celli] && std::find(shape.begin(), shape.end(), pointi) == shape.end())
+            {
+                ADD_FAILURE() << "VTK cell " << i << " of cell " << celli << " uses point " << pointi;
+                return;
+            }
+        }
+        if (faceLocations && faceLocations->GetValue(i) >= 0)
+        {
+            ASSERT_EQ(grid->GetFaces()->GetValue(faceLocations->GetValue(i)),
+                      vtkIdType(mesh.cells()[celli].size())) << "VTK cell " << i;
+        }
+    }
+}
+
+class VolumeMeshThreads : public ::testing::TestWithParam<int> {};
+
+// Made on several threads, range after range of cells, the grid is what one thread makes, bit for
+// bit: unit hexahedra and pentagonal prisms (polyhedra) side by side, each range of cells holding
+// both, polyhedra cut up (with added points) or kept whole.
+TEST_P(VolumeMeshThreads, MakeTheGridOneThreadMakes)
+{
+    caseWriter::MeshBuilder b;
+    for (int i = 0; i < 6000; ++i)
+    {
+        addUnitHex(b, 4*i);
+        addNgonPrism(b, 5, 0, 1, 4*i + 2.5);
+    }
+    b.setDefaultPatch("walls", "wall");
+    TempCase tc;
+    writeCase(tc, b.build());
+
+    const auto convert = [&](const char* threads)
+    {
+        ::setenv("VESK_THREADS", threads, 1);
+        Converter converter(Converter::caseFile(tc));
+        converter.reader()->SetKeepPolyhedra(GetParam());
+        converter.enableRegions({"internalMesh"});
+        const auto output = converter.update();
+        ::unsetenv("VESK_THREADS");
+        vtkUnstructuredGrid* grid = dataSet<vtkUnstructuredGrid>(output, unzoned, 0);
+        GridArrays g;
+        if (!grid)
+        {
+            ADD_FAILURE() << "no internal mesh";
+            return g;
+        }
+        g.arrays =
+        {
+            bytesOf(grid->GetPoints()->GetData()),
+            bytesOf(grid->GetCellTypesArray()),
+            bytesOf(grid->GetCells()->GetOffsetsArray()),
+            bytesOf(grid->GetCells()->GetConnectivityArray()),
+            bytesOf(grid->GetFaces()),
+            bytesOf(grid->GetFaceLocations())
+        };
+        g.superCells = toVector(Access::superCells(*converter));
+        g.addPointCellLabels = toVector(Access::addPointCellLabels(*converter));
+        expectCellsOfTheirMeshCells
+        (
+            grid, *Access::mesh(*converter), Access::superCells(*converter),
+            Access::addPointCellLabels(*converter)
+        );
+        return g;
+    };
+    const GridArrays one = convert("1");
+    const GridArrays many = convert("7");
+
+    // A pentagonal prism cut up: a pyramid and a tetrahedron per pentagon, a pyramid per quad.
+    ASSERT_EQ(one.superCells.size(), GetParam() ? 12000u : 6000u + 6000u*9u);
+    EXPECT_EQ(one.addPointCellLabels.size(), GetParam() ? 0u : 6000u);
+    EXPECT_EQ(one.arrays[4].empty(), !GetParam());
+    EXPECT_EQ(many.superCells, one.superCells);
+    EXPECT_EQ(many.addPointCellLabels, one.addPointCellLabels);
+    ASSERT_EQ(many.arrays.size(), one.arrays.size());
+    for (std::size_t i = 0; i < one.arrays.size(); ++i)
+    {
+        EXPECT_EQ(many.arrays[i], one.arrays[i]) << "array " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Polyhedra, VolumeMeshThreads, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param ? "kept" : "cutUp"; });
+
+} // namespace

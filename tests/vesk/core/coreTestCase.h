@@ -65,7 +65,7 @@ inline Vesk::Istream textStream
     const std::string& name = "text"
 )
 {
-    auto buffer = std::make_shared<const std::string>(text);
+    auto buffer = std::make_shared<const Vesk::byteBuffer>(text);
     return Vesk::Istream(buffer, 0, buffer->size(), name, 1, format);
 }
 

@@ -1,4 +1,6 @@
 #include <charconv>
+#include <cstring>
+#include <optional>
 
 #include "coreTestCase.h"
 
@@ -157,9 +159,76 @@ TEST(tokenizer, numberReadersAcceptEveryNumberSpelling)
     }
 }
 
+//- Where a numeric group closes, found character by character: the position after its ')' and
+//  the lines before, or nothing when something other than numbers, brackets and blanks comes first.
+std::optional<std::pair<std::size_t, label>> groupEnd(const std::string& text, std::size_t from)
+{
+    int depth = 1;
+    label lines = 0;
+    for (std::size_t p = from; p < text.size(); ++p)
+    {
+        const char c = text[p];
+        if (c == '(')
+        {
+            ++depth;
+        }
+        else if (c == ')')
+        {
+            if (--depth == 0) return std::make_pair(p + 1, lines);
+        }
+        else if (c == '\n')
+        {
+            ++lines;
+        }
+        else if (!std::isdigit(static_cast<unsigned char>(c)) && !std::strchr(" \t\r\v\f.+-eE", c))
+        {
+            return {};
+        }
+    }
+    return {};
+}
+
+TEST(tokenizer, skipNumericGroupStopsRightAfterTheGroupWhereverItCloses)
+{
+    // Groups of every length around the blocks it is scanned by, closing anywhere in a block,
+    // with a character that ends the skipping anywhere
+    std::uint32_t seed = 12345;
+    const auto next = [&] { return (seed = seed*1103515245u + 12345u) >> 16; };
+    const std::string alphabet = "0123456789 \n\t.-+eE(()))x";
+    for (int round = 0; round < 3000; ++round)
+    {
+        std::string text = "(";
+        const std::size_t size = next() % 400;
+        const bool withOther = next() % 3 == 0;
+        for (std::size_t i = 0; i < size; ++i)
+        {
+            const char c = alphabet[next() % (alphabet.size() - 1)];
+            // mostly numbers and blanks, so that groups get long
+            text += c == '(' || c == ')' ? (next() % 8 ? '1' : c) : c;
+        }
+        if (withOther && size > 0) text[1 + next() % size] = 'x';
+        text += std::string(next() % 3, ')') + " word";
+
+        Istream is = textStream(text);
+        is.readPunct('(');
+        const auto expected = groupEnd(text, 1);
+        ASSERT_EQ(is.skipNumericGroup(), bool(expected)) << text;
+        if (expected)
+        {
+            EXPECT_EQ(is.position(), expected->first) << text;
+            EXPECT_EQ(is.lineNumber(), 1 + expected->second) << text;
+        }
+        else
+        {
+            EXPECT_EQ(is.position(), 1u) << text;
+            EXPECT_EQ(is.lineNumber(), 1) << text;
+        }
+    }
+}
+
 TEST(tokenizer, subStreamCoversOnlyItsRange)
 {
-    auto buffer = std::make_shared<const std::string>("a b c d");
+    auto buffer = std::make_shared<const byteBuffer>(std::string_view("a b c d"));
     Istream is(buffer, 2, 5, "f", 4, streamFormat());
     const token b = is.read();
     EXPECT_TRUE(b.isWord("b"));

@@ -7,7 +7,11 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
+#include <random>
+#include <set>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -85,6 +89,67 @@ TEST_F(Threads, deriveFromAMeshWhatOneThreadDerives)
     EXPECT_EQ(many.faceCentres, one.faceCentres);
     EXPECT_EQ(many.faceAreas, one.faceAreas);
 }
+
+// The cells of each face and the cells around each point, from the case writer's mesh.
+struct Expected {
+    std::vector<std::vector<label>> cellFaces, pointCells;
+};
+
+Expected expectedLists(const caseWriter::Mesh& m)
+{
+    Expected e;
+    e.cellFaces.resize(m.nCells);
+    std::vector<std::set<label>> pointCells(m.points.size());
+    for (std::size_t f = 0; f < m.faces.size(); ++f) {
+        std::vector<int> cells{m.owner[f]};
+        if (f < m.neighbour.size()) cells.push_back(m.neighbour[f]);
+        for (const int c : cells) {
+            e.cellFaces[c].push_back(label(f));
+            for (const int p : m.faces[f]) pointCells[p].insert(c);
+        }
+    }
+    for (const auto& cells : pointCells) e.pointCells.emplace_back(cells.begin(), cells.end());
+    return e;
+}
+
+std::vector<std::vector<label>> lists(const Vesk::labelRangeList& l)
+{
+    std::vector<std::vector<label>> result;
+    for (const Vesk::labelRange r : l) result.emplace_back(r.begin(), r.end());
+    return result;
+}
+
+class ThreadsLists : public Threads, public ::testing::WithParamInterface<bool> {};
+
+// The faces of each cell and the cells around each point, in many blocks of work: cells numbered
+// along the box, and numbered at random (each block of faces then names cells all over the mesh).
+TEST_P(ThreadsLists, listTheFacesOfEachCellAndTheCellsAroundEachPointAscending)
+{
+    caseWriter::Mesh m = caseWriter::hexBox(40, 30, 20);
+    if (GetParam()) {
+        std::vector<int> label(m.nCells);
+        std::iota(label.begin(), label.end(), 0);
+        std::shuffle(label.begin(), label.end(), std::mt19937(7));
+        for (int& c : m.owner) c = label[c];
+        for (int& c : m.neighbour) c = label[c];
+    }
+    writeCase(m, {caseWriter::Format::binary});
+    const Expected expected = expectedLists(m);
+    for (const char* threads : {"1", "7"}) {
+        SCOPED_TRACE(std::string("threads ") + threads);
+        ::setenv("VESK_THREADS", threads, 1);
+        const fs::path caseDir(dir());
+        const Vesk::Time time(Vesk::Time::controlDictName, caseDir.parent_path().string(),
+                              caseDir.filename().string());
+        const Vesk::fvMesh mesh(Vesk::IOobject(Vesk::polyMesh::defaultRegion, time.timeName(), time,
+                                               Vesk::IOobject::MUST_READ, Vesk::IOobject::NO_WRITE, false));
+        EXPECT_EQ(lists(mesh.cells()), expected.cellFaces);
+        EXPECT_EQ(lists(mesh.pointCells()), expected.pointCells);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbering, ThreadsLists, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "random" : "alongTheBox"; });
 
 // Ranges cover every index once, whatever the grain (the last range shorter); work started from
 // inside work spread over threads stays on its thread; the failure of the lowest range is the one
