@@ -295,19 +295,48 @@ void GeometricField<Type, PatchField, GeoMesh>::readParts
     const label nParts = label(parts.size());
     List<std::unique_ptr<pointMesh>> pointMeshes(nParts);
     List<std::unique_ptr<GeometricField>> partFields(nParts);
-    parallelFor(nParts, [&](label i)
+    // Warnings about the case go where the calling thread sends them, which the threads that read
+    // the parts do not know: each part's are given here, in part order, once all are read.
+    List<List<std::string>> partWarnings(nParts);
+    const auto giveWarnings = [&]
     {
-        const fvMesh& partMesh = *parts[i].mesh;
-        partFields[i] = std::make_unique<GeometricField>
-        (
-            IOobject
+        for (const List<std::string>& warnings : partWarnings)
+        {
+            for (const std::string& message : warnings)
+            {
+                caseWarning("Vesk::GeometricField", message);
+            }
+        }
+    };
+    try
+    {
+        parallelFor(nParts, [&](label i)
+        {
+            const caseWarningHandler recording
             (
-                io.name(), io.instance(), io.local(), partMesh,
-                IOobject::MUST_READ, IOobject::NO_WRITE, false
-            ),
-            fieldIO::partMesh(mesh_, partMesh, pointMeshes[i])
-        );
-    });
+                [&warnings = partWarnings[i]](const std::string& message)
+                {
+                    warnings.push_back(message);
+                }
+            );
+            const fvMesh& partMesh = *parts[i].mesh;
+            partFields[i] = std::make_unique<GeometricField>
+            (
+                IOobject
+                (
+                    io.name(), io.instance(), io.local(), partMesh,
+                    IOobject::MUST_READ, IOobject::NO_WRITE, false
+                ),
+                fieldIO::partMesh(mesh_, partMesh, pointMeshes[i])
+            );
+        });
+    }
+    catch (...)
+    {
+        giveWarnings();
+        throw;
+    }
+    giveWarnings();
 
     Field<Type>::assign(fieldIO::fieldSize(mesh_), Type());
     for (label i = 0; i < nParts; ++i)

@@ -36,8 +36,15 @@ IOField<Type>::IOField(const IOobject& io)
         if (!sources_.back().id.exists()) continue;
         found = true;
         Istream is = partIo.readStream(typeName());
-        const List<Type> values = readList<Type>(is);
-        this->insert(this->end(), values.begin(), values.end());
+        List<Type> values = readList<Type>(is);
+        if (this->empty())
+        {
+            Field<Type>::operator=(std::move(values));
+        }
+        else
+        {
+            this->insert(this->end(), values.begin(), values.end());
+        }
     }
     if (!found)
     {

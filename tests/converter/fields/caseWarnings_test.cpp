@@ -50,4 +50,32 @@ TEST(CaseWarnings, reachVTKOncePerApplyAndTheFieldIsShown)
     EXPECT_EQ(firstComponents(cellArray(s.patch("xMax"), "T")), std::vector<double>{2});
 }
 
+// The processors of a decomposed case are read on threads; their fields' warnings still reach
+// VTK, one per processor file, once each.
+TEST(CaseWarnings, ofTheProcessorsOfADecomposedCaseReachVTK)
+{
+    TempCase tmp("caseWarningsDecomposed");
+    CaseWriter(tmp.dir()).writeControlDict();
+    const caseWriter::Mesh mesh = caseWriter::hexBox(2, 1, 1);
+    caseWriter::DecomposedCaseWriter dw(tmp.dir(), mesh, {0, 1}, 2);
+    dw.writeMesh();
+    // xMax has no entry
+    dw.writeField("0", field("volScalarField", "T", 1, {1, 2},
+                             {patchField("xMin", "fixedValue", {7}), patchField("\"[yz].*\"", "zeroGradient")}));
+
+    vtkNew<CapturingOutputWindow> messages;
+    vtkOutputWindow::SetInstance(messages);
+    ReaderSession s(tmp.dir(), Switches{0, 0, 0, 2});
+    s.regions({"internalMesh"});
+    s.volFields({"T"});
+    const int converted = s.update();
+    vtkOutputWindow::SetInstance(nullptr);
+    ASSERT_EQ(converted, 1);
+
+    const std::string& text = messages->text();
+    EXPECT_EQ(count(text, "patch xMax"), 2u) << text;
+    EXPECT_NE(text.find(tmp.dir() + "/processor0/0/T"), std::string::npos) << text;
+    EXPECT_NE(text.find(tmp.dir() + "/processor1/0/T"), std::string::npos) << text;
+}
+
 } // namespace
