@@ -191,6 +191,8 @@ private:
     fileName meshDir() const;
     //- The text before the entries of the current region ("" for the default region).
     string regionPrefix() const;
+    //- The current region and its mesh directory, as warnings name them.
+    string regionText() const;
 
     // Field catalogue (vtkPV3VeskUpdateInformation.cxx)
     template<template<class> class PatchField, class GeoMesh>
@@ -543,6 +545,25 @@ void forEachSelected
         {
             convert(region);
         }
+    }
+}
+
+
+//- Calls read(). A toolkit error in it (a file of the case that cannot be read, or that does not
+//  fit the mesh) costs that item alone: a case warning says what is left out and why (the error
+//  names the file, and the line where there is one), and the result is false.
+template<class Read>
+bool readOrLeaveOut(const std::string& what, Read&& read)
+{
+    try
+    {
+        read();
+        return true;
+    }
+    catch (const error& err)
+    {
+        caseWarning("Vesk::vtkPV3Vesk", what + " is left out: " + err.what());
+        return false;
     }
 }
 

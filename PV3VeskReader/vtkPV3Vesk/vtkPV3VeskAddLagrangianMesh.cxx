@@ -36,8 +36,20 @@ bool Vesk::vtkPV3Vesk::hasPositions
         false
     );
 
+    std::string why;
+    const bool headerOk = positions.headerOk(why);
+    if (!why.empty())
+    {
+        caseWarning
+        (
+            "Vesk::vtkPV3Vesk::hasPositions",
+            "The particle cloud " + cloudName + " of the time " + instance + " is left out: the "
+            "header of its positions cannot be read: " + why
+        );
+    }
+
     // Solvers name the class after their particle type: Cloud<basicKinematicParcel> and the like.
-    const word& className = positions.headerOk() ? positions.headerClassName() : word();
+    const word& className = headerOk ? positions.headerClassName() : word();
     return className.size() > 7 && className.compare(0, 6, "Cloud<") == 0 && className.back() == '>';
 }
 

@@ -44,7 +44,9 @@ void forEachSelectedZone
 }
 
 //- Calls convert(regionId, setName) for every selected set of the category; a set is found by
-//  the first word of its entry.
+//  the first word of its entry. A set that cannot be read, or holds labels past the end of the
+//  mesh (written for it before cells were removed), is left out with a warning: it gets no data
+//  set, so the fields pass it by.
 template<class Convert>
 void forEachSelectedSet
 (
@@ -62,7 +64,11 @@ void forEachSelectedSet
                 << " region index: " << region.id << Vesk::endl;
         }
 
-        convert(region.id, region.name);
+        Vesk::readOrLeaveOut
+        (
+            std::string("The ") + kind + " " + region.name,
+            [&] { convert(region.id, region.name); }
+        );
     });
 }
 
@@ -304,10 +310,19 @@ void Vesk::vtkPV3Vesk::convertMeshLagrangian(vtkMultiBlockDataSet* output)
                 Info<< "Creating VTK Lagrangian mesh" << endl;
             }
 
+            // A cloud whose positions cannot be read keeps its named slot without a data set,
+            // which leaves its fields out too; the other clouds keep their numbers.
+            const word& cloudName = cloudNames_[cloudi];
             auto vtkmesh = vtkSmartPointer<vtkPolyData>::New();
-            addLagrangianMesh(*meshPtr_, cloudNames_[cloudi], vtkmesh);
-
-            AddToBlock(output, selectInfoLagrangian_, label(cloudi), vtkmesh, cloudNames_[cloudi]);
+            const bool read = readOrLeaveOut
+            (
+                "The particle cloud " + cloudName,
+                [&] { addLagrangianMesh(*meshPtr_, cloudName, vtkmesh); }
+            );
+            AddToBlock
+            (
+                output, selectInfoLagrangian_, label(cloudi), read ? vtkmesh : nullptr, cloudName
+            );
         }
         selectedRegionDatasetIds_[region.id] = 0;
     });

@@ -94,6 +94,13 @@ Vesk::string Vesk::vtkPV3Vesk::regionPrefix() const
 }
 
 
+Vesk::string Vesk::vtkPV3Vesk::regionText() const
+{
+    return "The region " + regionName_ + " (its mesh in "
+        + dbPtr_->path()/dbPtr_->constant()/meshDir() + ")";
+}
+
+
 void Vesk::vtkPV3Vesk::updateRegions()
 {
     if (debug)
@@ -101,25 +108,18 @@ void Vesk::vtkPV3Vesk::updateRegions()
         Info<< "entered Vesk::vtkPV3Vesk::updateRegions" << endl;
     }
 
-    const char* const function = "void Vesk::vtkPV3Vesk::updateRegions()";
-
     // A broken regionProperties costs the regions only: the default region is read as usual. A
     // decomposed case keeps it in the case's constant directory, beside the processors.
     wordList names;
     const fileName properties = casePath_/"constant"/"regionProperties";
     if (isFile(properties, false))
     {
-        try
+        readOrLeaveOut("Every region of the case", [&]
         {
             Istream is(properties);
             readHeader(is);
             names = listedRegions(dictionary(is));
-        }
-        catch (const error& err)
-        {
-            Warning(function)
-                << "The case is read without its regions: " << err.what() << endl;
-        }
+        });
     }
 
     // A region's name is a directory of the case and the first part of its entries.
@@ -134,9 +134,12 @@ void Vesk::vtkPV3Vesk::updateRegions()
     {
         if (name.empty() || name == "." || name == ".." || name.find('/') != string::npos)
         {
-            Warning(function)
-                << "The region name " << name << " in " << properties
-                << " is no directory name; the region is left out" << endl;
+            caseWarning
+            (
+                "Vesk::vtkPV3Vesk::updateRegions",
+                "The region " + quotedText(name) + " is left out: its name in " + properties
+              + " is no directory name"
+            );
             continue;
         }
         const auto named = [&name](const meshRegion& r) { return r.name == name; };
@@ -178,11 +181,9 @@ void Vesk::vtkPV3Vesk::updateInformationRegions(vtkDataArraySelection* regionSel
     for (meshRegion& region : regions_)
     {
         const label firstEntry = regionSelection->GetNumberOfArrays();
-        const word name = region.name;
-
         regionScope scope(*this, region);
         resetCounters();
-        try
+        const bool listed = readOrLeaveOut(regionText(), [&]
         {
             updateInformationInternalMesh(regionSelection);
             // Clouds belong to the default region.
@@ -196,18 +197,14 @@ void Vesk::vtkPV3Vesk::updateInformationRegions(vtkDataArraySelection* regionSel
             {
                 updateInformationZones(regionSelection);
             }
-        }
-        catch (const error& err)
+        });
+        if (!listed)
         {
             while (regionSelection->GetNumberOfArrays() > firstEntry)
             {
                 regionSelection->RemoveArrayByIndex(regionSelection->GetNumberOfArrays() - 1);
             }
             resetCounters();
-            Warning("void Vesk::vtkPV3Vesk::updateInformationRegions()")
-                << "The region " << name << " is left out: its mesh in "
-                << dbPtr_->path()/dbPtr_->constant()/meshDir() << " cannot be read: "
-                << err.what() << endl;
         }
         region.firstEntry = firstEntry;
         region.endEntry = regionSelection->GetNumberOfArrays();
@@ -249,21 +246,11 @@ void Vesk::vtkPV3Vesk::convertRegions(vtkMultiBlockDataSet* output)
         const word name = region.name;
         beginStep("Converting the region " + name);
         auto block = vtkSmartPointer<vtkMultiBlockDataSet>::New();
+        // Anything of the region's own mesh that cannot be read costs the region alone.
+        regionScope scope(*this, region);
+        const bool converted = readOrLeaveOut(regionText(), [&]
         {
-            regionScope scope(*this, region);
-            try
-            {
-                updateVeskMesh();
-            }
-            catch (const error& err)
-            {
-                Warning("void Vesk::vtkPV3Vesk::convertRegions()")
-                    << "The region " << name << " is left out: its mesh in "
-                    << dbPtr_->path()/dbPtr_->constant()/meshDir() << " cannot be read: "
-                    << err.what() << endl;
-                continue;
-            }
-
+            updateVeskMesh();
             convertMeshVolume(block);
             convertMeshPatches(block);
             if (reader_->GetIncludeZones())
@@ -281,6 +268,10 @@ void Vesk::vtkPV3Vesk::convertRegions(vtkMultiBlockDataSet* output)
 
             updateVolFields(block);
             updatePointFields(block);
+        });
+        if (!converted)
+        {
+            continue;
         }
 
         output->SetBlock(firstBlock + unsigned(regioni), block);

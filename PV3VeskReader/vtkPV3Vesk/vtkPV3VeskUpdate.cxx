@@ -169,16 +169,12 @@ IOobject mustRead(const IOobject& listed, const objectRegistry& db)
 template<class FieldType, class... Args>
 std::unique_ptr<const FieldType> readField(const IOobject& listed, Args&&... args)
 {
-    try
+    std::unique_ptr<const FieldType> field;
+    readOrLeaveOut("The field " + listed.name(), [&]
     {
-        return std::make_unique<const FieldType>(std::forward<Args>(args)...);
-    }
-    catch (const error& err)
-    {
-        Warning("Vesk::vtkPV3Vesk::readField")
-            << "The field " << listed.name() << " is left out: " << err.what() << endl;
-        return nullptr;
-    }
+        field = std::make_unique<const FieldType>(std::forward<Args>(args)...);
+    });
+    return field;
 }
 
 //- One value per face, in the order faceLabels yields them: the mean of owner and neighbour
@@ -777,20 +773,24 @@ void Vesk::vtkPV3Vesk::convertVolFieldOnFaceSets
     forEachSelected(selectedRegions_, selectInfoFaceSets_, [&](const selectedRegion& region)
     {
         traceWish("faceset", region, conversion.name());
-        const faceSet fSet(mesh, region.name, IOobject::MUST_READ, IOobject::NO_WRITE);
-        if (const volField<Type>* tf = conversion.field())
+        // A set left out of this pass's mesh conversion has no surface to take values.
+        const label datasetNo = selectedRegionDatasetIds_[region.id];
+        if (datasetNo < 0)
         {
-            // The set's iteration order is the order of its surface's polygons.
-            addFaceValues
-            (
-                GetDataSetFromBlock
-                (
-                    output, selectInfoFaceSets_, selectedRegionDatasetIds_[region.id]
-                ),
-                *tf,
-                fSet.toc()
-            );
+            return;
         }
+        readOrLeaveOut("The field " + conversion.name() + " on the face set " + region.name, [&]
+        {
+            const faceSet fSet(mesh, region.name, IOobject::MUST_READ, IOobject::NO_WRITE);
+            if (const volField<Type>* tf = conversion.field())
+            {
+                // The set's iteration order is the order of its surface's polygons.
+                addFaceValues
+                (
+                    GetDataSetFromBlock(output, selectInfoFaceSets_, datasetNo), *tf, fSet.toc()
+                );
+            }
+        });
     });
 }
 
@@ -1086,10 +1086,13 @@ void Vesk::vtkPV3Vesk::convertLagrangianFields
         // A field of another length than the cloud would pair values with the wrong particles.
         if (nValues != cloud->GetNumberOfPoints())
         {
-            Warning("Vesk::vtkPV3Vesk::convertLagrangianField")
-                << "particle field " << io->name() << " of " << fieldIo.filePath() << " has "
-                << nValues << " values but the cloud has " << cloud->GetNumberOfPoints()
-                << " particles; the field is not shown" << endl;
+            caseWarning
+            (
+                "Vesk::vtkPV3Vesk::convertLagrangianFields",
+                "The particle field " + io->name() + " is left out: " + fieldIo.filePath()
+              + " holds " + std::to_string(nValues) + " values, but the cloud has "
+              + std::to_string(cloud->GetNumberOfPoints()) + " particles"
+            );
             continue;
         }
 

@@ -308,35 +308,36 @@ void Vesk::vtkPV3Vesk::updateInformationZones(vtkDataArraySelection* regionSelec
                 IOobject::READ_IF_PRESENT
             );
 
-            zonesEntries zones
-            (
-                IOobject
+            // A zone file that cannot be read lists no zones (the mesh reads none of it either,
+            // with the same warning); the other zone files are listed.
+            readOrLeaveOut("A zone file", [&]
+            {
+                const zonesEntries zones
                 (
-                    category.fileName,
-                    instance,
-                    meshDir(),
-                    *db,
-                    IOobject::READ_IF_PRESENT,
-                    IOobject::NO_WRITE,
-                    false
-                )
-            );
-            if (!zones.headerOk())
-            {
-                continue;
-            }
+                    IOobject
+                    (
+                        category.fileName,
+                        instance,
+                        meshDir(),
+                        *db,
+                        IOobject::READ_IF_PRESENT,
+                        IOobject::NO_WRITE,
+                        false
+                    )
+                );
 
-            const int nListedBefore = regionSelection->GetNumberOfArrays();
-            for (label zonei = 0; zonei < zones.size(); ++zonei)
-            {
-                const std::string name =
-                    regionPrefix() + zones[zonei].keyword() + category.suffix;
-                const int listedAt = regionSelection->GetArrayIndex(name.c_str());
-                if (listedAt < 0 || listedAt >= nListedBefore || db == databases.front())
+                const int nListedBefore = regionSelection->GetNumberOfArrays();
+                for (label zonei = 0; zonei < zones.size(); ++zonei)
                 {
-                    nZones += addRegion(regionSelection, name, zones.objectPath());
+                    const std::string name =
+                        regionPrefix() + zones[zonei].keyword() + category.suffix;
+                    const int listedAt = regionSelection->GetArrayIndex(name.c_str());
+                    if (listedAt < 0 || listedAt >= nListedBefore || db == databases.front())
+                    {
+                        nZones += addRegion(regionSelection, name, zones.objectPath());
+                    }
                 }
-            }
+            });
         }
         category.selector += nZones;
     }

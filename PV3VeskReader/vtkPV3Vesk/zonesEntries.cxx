@@ -7,7 +7,8 @@ Vesk::zonesEntries::zonesEntries(const IOobject& io)
 :
     regIOobject(io)
 {
-    if (headerOk())
+    // A file that is there but cannot be read is an error, not a missing file.
+    if (!filePath().empty())
     {
         Istream is = readStream(typeName);
         List<entry> entries = readEntryList(is);

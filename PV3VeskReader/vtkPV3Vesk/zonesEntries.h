@@ -12,8 +12,8 @@ class zonesEntries : public regIOobject, public PtrList<entry>
 public:
     static const word typeName;   // "regIOobject"
 
-    //- Reads the file when it exists (header class regIOobject); otherwise stays empty and
-    //  headerOk() is false.
+    //- Reads the file when it exists (header class regIOobject): one that cannot be read is an
+    //  error naming it. Stays empty when there is no file.
     explicit zonesEntries(const IOobject& io);
 
     const word& type() const override { return typeName; }

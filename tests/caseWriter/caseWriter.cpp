@@ -783,4 +783,9 @@ void CaseWriter::writeRaw(const std::string& relPath, const std::string& cls, co
     writeFile(relPath, out.take(), true);
 }
 
+void CaseWriter::writeText(const std::string& relPath, const std::string& text)
+{
+    writeFile(relPath, text, true);
+}
+
 }  // namespace caseWriter

@@ -190,6 +190,8 @@ public:
     // takes 8 lines in ascii and 9 in binary (its arch line), so the body starts on line 9 or 10 (6 lines later with headerExtras).
     void writeRaw(const std::string& relPath, const std::string& cls, const std::string& body,
                   Format fmt = Format::ascii);
+    // Any file as the text given, header and all (a file cut short in its header, say).
+    void writeText(const std::string& relPath, const std::string& text);
     void mkdirs(const std::string& relPath);
 
     // A label list file of class labelList (the processor addressing files and the like).

@@ -1,14 +1,13 @@
 """Bad input never takes ParaView down: a reader without a file name, a case directory that does not
 exist and a broken boundary file are reported as errors of the reader (the missing directory as one
-error naming it, with empty lists), a field of the wrong length as a warning that costs that field
-alone, and the same reader goes on working once the selection, the file name or the case is put
-right.
+error naming it, with empty lists), a field of the wrong length as a VTK warning of the reader
+(which ParaView's output messages list) that costs that field alone, and the same reader goes on
+working once the selection, the file name or the case is put right.
 
     pvpython badInput.py PLUGIN BAD_FIELD_CASE BAD_BOUNDARY_CASE
 """
 import os
 import shutil
-import sys
 import tempfile
 
 import e2e
@@ -60,29 +59,16 @@ def checkMissingCase(goodCase):
     e2e.checkEqual(errors, [], "errors after the correction")
 
 
-def standardError(step):
-    """What step() writes to the process's standard error, where the toolkit's warnings go."""
-    with tempfile.TemporaryFile() as f:
-        sys.stderr.flush()
-        saved = os.dup(2)
-        os.dup2(f.fileno(), 2)
-        try:
-            step()
-        finally:
-            os.dup2(saved, 2)
-            os.close(saved)
-        f.seek(0)
-        return f.read().decode()
-
-
 def checkBadField(caseDir):
     from paraview import servermanager as sm
     reader, errors = newReader(os.path.join(caseDir, "case.vesk"))
+    warnings = e2e.reportedWarnings(reader)
     reader.RegionStatus = ["internalMesh"]
     reader.VolFieldStatus = ["T", "p"]
-    warned = standardError(lambda: reader.UpdatePipeline(0))
-    e2e.check("Warning" in warned and os.path.join(caseDir, "0", "T") in warned,
-              "a field of 3 values on 8 cells is warned about, naming its file: %s" % warned)
+    reader.UpdatePipeline(0)
+    e2e.checkEqual(len(warnings), 1, "warnings of a pass with a bad field: %s" % warnings)
+    e2e.check(all(os.path.join(caseDir, "0", "T") in w for w in warnings),
+              "a field of 3 values on 8 cells is warned about through VTK, naming its file: %s" % warnings)
     e2e.checkEqual(errors, [], "errors of a pass with a bad field")
     output = sm.Fetch(reader)
     e2e.checkEqual(e2e.blockTree(output), [("unzoned", [DataSet("internalMesh", "vtkUnstructuredGrid", 27, 8,

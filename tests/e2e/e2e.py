@@ -57,18 +57,29 @@ def infoList(reader, name):
     return [(values[i], int(values[i + 1])) for i in range(0, len(values), 2)]
 
 
-def reportedErrors(reader):
-    """The list that collects the VTK error reports of the reader from now on (built-in sessions)."""
+def reportedEvents(reader, event):
+    """The list that collects the texts of the reader's VTK reports of the event ("ErrorEvent",
+    "WarningEvent") from now on (built-in sessions)."""
     from vtkmodules.util.misc import calldata_type
     from vtkmodules.util.vtkConstants import VTK_STRING
-    errors = []
+    texts = []
 
     @calldata_type(VTK_STRING)
-    def onError(caller, event, text):
-        errors.append(text)
+    def onReport(caller, event, text):
+        texts.append(text)
 
-    reader.GetClientSideObject().AddObserver("ErrorEvent", onError)
-    return errors
+    reader.GetClientSideObject().AddObserver(event, onReport)
+    return texts
+
+
+def reportedErrors(reader):
+    """The list that collects the VTK error reports of the reader from now on (built-in sessions)."""
+    return reportedEvents(reader, "ErrorEvent")
+
+
+def reportedWarnings(reader):
+    """The same for the reader's VTK warnings, which ParaView's output messages list."""
+    return reportedEvents(reader, "WarningEvent")
 
 
 DataSet = collections.namedtuple("DataSet", "name type points cells cellArrays pointArrays")

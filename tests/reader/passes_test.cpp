@@ -622,11 +622,11 @@ TEST(BrokenCaseFile, aFieldCutShortIsLeftOutWithAWarningAndReadOnceRepaired)
     ASSERT_EQ(reader->GetExecutive()->UpdateInformation(), 1);
     reader->GetRegionSelection()->EnableArray("internalMesh");
     reader->GetVolFieldSelection()->EnableArray("p");
-    testing::internal::CaptureStderr();
     EXPECT_EQ(reader->GetExecutive()->Update(), 1) << reports.text();
-    const std::string warnings = testing::internal::GetCapturedStderr();
-    EXPECT_NE(warnings.find("Warning"), std::string::npos) << warnings;
-    EXPECT_NE(warnings.find("0/p"), std::string::npos) << warnings;
+    // A warning through VTK, which ParaView's output messages show.
+    const std::string& warnings = reports.text();
+    EXPECT_NE(warnings.find("Warning: In"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find(dir / "0/p"), std::string::npos) << warnings;
     EXPECT_FALSE(errors.contain("0/p")) << reports.text();
     vtkDataSet* internalMesh = dataSetIn(reader->GetOutput(), 0, "internalMesh");
     ASSERT_NE(internalMesh, nullptr);

@@ -40,19 +40,26 @@ void readArch(const Istream& is, const entry& e, streamFormat& f)
     }
 }
 
-//- Could more of the file make these first bytes of it a header? Not when they start with a whole
-//  token other than "VeskFile": such a file has no header, however much of it is read.
-bool headerMayGoOn(const std::shared_ptr<const byteBuffer>& bytes, const fileName& file)
+//- Do these first bytes of a file start as a header, or as nothing yet? Not when they start with a
+//  whole token other than "VeskFile": such a file is none of the toolkit's (a note, a script),
+//  however much of it is read. A word that reaches the end of bytes cut off by a limit may be the
+//  start of "VeskFile".
+bool startsAsHeader
+(
+    const std::shared_ptr<const byteBuffer>& bytes,
+    const fileName& file,
+    bool whole
+)
 {
     try
     {
         Istream is(bytes, 0, bytes->size(), file, 1, streamFormat());
         const token first = is.read();
-        return first.isWord("VeskFile") || !first.good() || is.remainingBytes() == 0;
+        return first.isWord("VeskFile") || !first.good() || (!whole && is.remainingBytes() == 0);
     }
     catch (const error&)
     {
-        return true;    // a comment or string cut off by the limit
+        return true;    // a comment or string cut off
     }
 }
 
@@ -146,7 +153,14 @@ fileName IOobject::filePath() const
 
 bool IOobject::headerOk()
 {
+    std::string why;
+    return headerOk(why);
+}
+
+bool IOobject::headerOk(std::string& why)
+{
     headerClassName_.clear();
+    why.clear();
     const fileName file = filePath();
     if (file.empty()) return false;
 
@@ -163,17 +177,22 @@ bool IOobject::headerOk()
                 headerClassName_ = header.lookup("class").readString();
                 return true;
             }
-            catch (const error&)
+            catch (const error& err)
             {
+                if (!startsAsHeader(bytes, file, whole)) return false;
                 // a header cut off by the limit parses with more bytes
-                if (whole || !headerMayGoOn(bytes, file)) return false;
+                if (!whole) continue;
+                why = err.what();
+                return false;
             }
         }
-        catch (const error&)
+        catch (const error& err)
         {
+            why = err.what();
             return false;
         }
     }
+    why = "no header in the first " + std::to_string(maxHeaderBytes) + " bytes of " + file;
     return false;
 }
 

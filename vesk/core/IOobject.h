@@ -59,6 +59,10 @@ public:
     //- Reads the header only (never the body); true when the file exists and its header parses.
     //  Sets headerClassName().
     bool headerOk();
+    //- The same; when the file is there but its header cannot be read, why names the file and
+    //  the fault. why stays empty for a missing file and for a file that starts as none of the
+    //  toolkit's (with a token other than VeskFile: a note, a script).
+    bool headerOk(std::string& why);
     const word& headerClassName() const { return headerClassName_; }
 
     //- Opens the file, reads its header into the stream's format and checks the class when

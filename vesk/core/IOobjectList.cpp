@@ -36,7 +36,21 @@ IOobjectList::IOobjectList(const objectRegistry& db, const fileName& instance, c
     for (const word& name : names)
     {
         IOobject io(name, instance, local, db, IOobject::MUST_READ, IOobject::NO_WRITE, false);
-        if (io.headerOk()) objects_.push_back(io);
+        std::string why;
+        if (io.headerOk(why))
+        {
+            objects_.push_back(io);
+        }
+        else if (!why.empty())
+        {
+            // A file cut short while a solver writes it, say: the others are listed.
+            caseWarning
+            (
+                "IOobjectList::IOobjectList",
+                "The file " + io.filePath()
+              + " is left out of the lists: its header cannot be read: " + why
+            );
+        }
     }
 }
 

@@ -10,7 +10,9 @@ class IOobjectList
 {
 public:
     //- Lists registry path / instance / registry dbDir / local. A missing directory lists nothing;
-    //  files whose header does not parse are left out. Objects are named by file name (".gz" cut).
+    //  files whose header does not parse are left out, with a case warning naming each one that
+    //  starts as a file of the toolkit (IOobject::headerOk). Objects are named by file name
+    //  (".gz" cut).
     //  A registry made of parts lists what any part holds.
     IOobjectList(const objectRegistry& db, const fileName& instance, const fileName& local = "");
     //- An empty listing, to add to.

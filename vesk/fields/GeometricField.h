@@ -103,8 +103,9 @@ public:
     const Mesh& mesh() const { return mesh_; }
     const Field<Type>& internalField() const { return *this; }
     const PtrList<Patch>& boundaryField() const { return boundary_; }
-    //- The files the field was read from (the field's, those it includes; every processor's),
-    //  as they were before they were read; none for a field made of values.
+    //- The files the field was read from (the field's, those it includes; every processor's):
+    //  the field's as it was before it was read, the included ones as they were right after (a
+    //  rewrite in between is too recent to be trusted); none for a field made of values.
     const List<sourceFile>& sourceFiles() const { return sources_; }
 
 private:

@@ -40,10 +40,12 @@ bool outOfRange(label l, label n)
     return std::make_unsigned_t<label>(l) >= std::make_unsigned_t<label>(n);
 }
 
-//- Opens a mesh file and reads its header; a class other than the given ones is an error.
+//- Opens a mesh file of the case in caseDir (where the <case> of its includes points) and reads
+//  its header; a class other than the given ones is an error.
 Istream openMeshFile
 (
     const fileName& file,
+    const fileName& caseDir,
     const word& name,
     std::initializer_list<const char*> classes,
     word& headerClass,
@@ -51,6 +53,7 @@ Istream openMeshFile
 )
 {
     Istream is(file, maxTextBytes);
+    is.setCaseDir(caseDir);
     headerClass = readHeader(is).get<word>("class");
     if (std::find(classes.begin(), classes.end(), headerClass) == classes.end())
     {
@@ -410,7 +413,8 @@ void polyMesh::readMesh(sourceFiles& files)
         return cache_->read<T>(path, [&](const fileIdentity&)
         {
             word headerClass;
-            Istream is = openMeshFile(path, name, classes, headerClass, maxTextBytes);
+            Istream is =
+                openMeshFile(path, time().path(), name, classes, headerClass, maxTextBytes);
             return readBody(is, headerClass);
         });
     };
@@ -584,7 +588,7 @@ void polyMesh::readZones()
             caseWarning
             (
                 "polyMesh::polyMesh",
-                std::string("the zones of a zone file are left out: ") + err.what()
+                std::string("A zone file is left out: ") + err.what()
             );
         }
     };

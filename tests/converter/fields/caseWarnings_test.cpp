@@ -13,13 +13,6 @@ using caseWriter::CaseWriter;
 namespace
 {
 
-std::size_t count(const std::string& text, const std::string& what)
-{
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
 TEST(CaseWarnings, reachVTKOncePerApplyAndTheFieldIsShown)
 {
     TempCase tmp("caseWarnings");

@@ -63,16 +63,17 @@ TEST_P(FieldFileErrors, costTheFieldAloneWithAWarningNamingTheFile)
         case Selection::lagrangian: s.lagrangianFields({"f"}); break;
     }
 
+    // One warning through VTK (ParaView's output messages) names the whole path of the file.
     vtkNew<CapturingOutputWindow> messages;
     vtkOutputWindow::SetInstance(messages);
-    testing::internal::CaptureStderr();
     const int converted = s.update();
-    const std::string warnings = testing::internal::GetCapturedStderr();
     vtkOutputWindow::SetInstance(nullptr);
     EXPECT_EQ(converted, 1);
-    EXPECT_EQ(messages->text(), "");
-    EXPECT_NE(warnings.find("Warning"), std::string::npos) << warnings;
-    EXPECT_NE(warnings.find(broken.relPath), std::string::npos) << warnings;
+    const std::string& warnings = messages->text();
+    EXPECT_EQ(count(warnings, "Warning: In"), 1u) << warnings;
+    EXPECT_EQ(count(warnings, "The field f is left out"), 1u) << warnings;
+    EXPECT_NE(warnings.find(tmp.path(broken.relPath)), std::string::npos) << warnings;
+    EXPECT_EQ(warnings.find("ERROR: In"), std::string::npos) << warnings;
     {
         vtkDataSet* target = broken.list == Selection::lagrangian ? s.dataSet(2, "cloud") : s.internalMesh();
         ASSERT_NE(target, nullptr);

@@ -294,6 +294,44 @@ TEST_F(keptFieldsTest, keptArraysGiveTheWarningsOfTheFieldsReading)
     EXPECT_EQ(n, 2u) << text;
 }
 
+// Kept or cut, a polyhedron gives the grid other cells and points: the arrays of the one are not
+// handed to the other, either way round.
+TEST(keptFieldsPolyhedra, arraysOfTheGridOfCutPolyhedraAreNotThoseOfKeptOnes)
+{
+    TempCase tmp("keptPolyhedra");
+    CaseWriter cw(tmp.dir());
+    cw.writeControlDict();
+    const caseWriter::Mesh mesh = caseWriter::mixedCellMesh();
+    cw.writeMesh(mesh);
+    std::vector<double> p;
+    for (int c = 0; c < mesh.nCells; ++c) p.push_back(c);
+    cw.writeField("0", field("volScalarField", "p", 1, p, {patchField("walls", "zeroGradient")}));
+    settle(tmp.dir());
+
+    const auto arrays = [&](ReaderSession& s, int keepPolyhedra)
+    {
+        s.reader()->SetKeepPolyhedra(keepPolyhedra);
+        s.reader()->Modified();
+        EXPECT_EQ(s.reader()->UpdateTimeStep(0), 1);
+        return snapshot(s.reader()->GetOutput());
+    };
+    const auto fresh = [&](int keepPolyhedra)
+    {
+        ReaderSession s(tmp.dir());
+        s.regions({"internalMesh"});
+        s.volFields({"p"});
+        return arrays(s, keepPolyhedra);
+    };
+    ReaderSession s(tmp.dir());
+    s.regions({"internalMesh"});
+    s.volFields({"p"});
+    const Snapshot cut = arrays(s, 0);
+    EXPECT_EQ(cut, fresh(0));
+    EXPECT_EQ(cut.at("0/0/point/p").size(), mesh.points.size() + 1);
+    EXPECT_EQ(arrays(s, 1), fresh(1));
+    EXPECT_EQ(arrays(s, 0), cut);
+}
+
 // A particle field is kept as the volume fields are; a rewrite is seen, and a field of another
 // length than the cloud is left off on every pass, kept or not.
 TEST(keptParticleFields, keptWhileTheirFilesAreAndCheckedAgainstTheCloudOnEveryPass)

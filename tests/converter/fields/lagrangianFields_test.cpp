@@ -2,27 +2,13 @@
 
 #include "readerSession.h"
 
-#include <iostream>
-#include <sstream>
+#include "vtkNew.h"
 
 using namespace fieldTests;
 using caseWriter::CaseWriter;
 
 namespace
 {
-
-//- Collects standard error (where the toolkit's warnings go) while it lives.
-class StderrCapture
-{
-public:
-    StderrCapture() : old_(std::cerr.rdbuf(text_.rdbuf())) {}
-    ~StderrCapture() { std::cerr.rdbuf(old_); }
-    std::string text() const { return text_.str(); }
-
-private:
-    std::ostringstream text_;
-    std::streambuf* old_;
-};
 
 // Three particles in a unit box; cloud "cloud".
 void writeCloudCase(CaseWriter& cw)
@@ -112,15 +98,21 @@ TEST(LagrangianFields, fieldOfAnotherLengthThanTheCloudIsLeftOffWithAWarning)
     ReaderSession s(tmp.dir());
     s.regions({"lagrangian"});
     s.lagrangianFields({"short", "right"});
-    StderrCapture err;
-    ASSERT_EQ(s.update(), 1);
+    vtkNew<CapturingOutputWindow> messages;
+    vtkOutputWindow::SetInstance(messages);
+    const int converted = s.update();
+    vtkOutputWindow::SetInstance(nullptr);
+    ASSERT_EQ(converted, 1);
 
     vtkDataSet* cloud = s.dataSet(2, "cloud");
     ASSERT_NE(cloud, nullptr);
     EXPECT_EQ(pointArray(cloud, "short"), nullptr);
     EXPECT_NE(pointArray(cloud, "right"), nullptr);
-    EXPECT_NE(err.text().find("Warning"), std::string::npos) << err.text();
-    EXPECT_NE(err.text().find("short"), std::string::npos) << err.text();
+    // One warning through VTK, naming the field's whole path and both lengths.
+    const std::string& text = messages->text();
+    EXPECT_EQ(count(text, "Warning: In"), 1u) << text;
+    EXPECT_NE(text.find(tmp.path("0/lagrangian/cloud/short") + " holds 2 values, but the cloud has 3"),
+              std::string::npos) << text;
 }
 
 // Three clouds whose particles appear at different times, with fields of their own and one in

@@ -122,6 +122,14 @@ private:
     vtkSmartPointer<vtkPV3VeskReader> reader_;
 };
 
+//- How often what occurs in text (the warnings of a pass, say).
+inline std::size_t count(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
 //- The named float array of cell or point data, or null.
 inline vtkFloatArray* cellArray(vtkDataSet* ds, const char* name)
 {

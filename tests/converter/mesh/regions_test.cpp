@@ -3,6 +3,7 @@
 // own after the default region's, with fields of the same name in every region that has them.
 
 #include "converterCase.h"
+#include "../../vtkSupport/capturingOutputWindow.h"
 
 #include <sstream>
 
@@ -432,14 +433,17 @@ TEST_P(BrokenRegionMesh, isReportedAndTheOthersAreShown)
     const std::string cls = std::string(GetParam().file) == "boundary" ? "polyBoundaryMesh" : "vectorField";
     wall.writeRaw(std::string("constant/wall/polyMesh/") + GetParam().file, cls, "3(oops\n");
 
-    testing::internal::CaptureStderr();
+    // Through VTK's warnings, which ParaView's output messages show.
+    vtkNew<vtkSupport::CapturingOutputWindow> messages;
+    vtkOutputWindow::SetInstance(messages);
     Converter c(Converter::caseFile(tc));
     for (const std::string& entry : c.regions())
     {
         c.enableRegions({entry.c_str()});
     }
     auto output = c.update();
-    const std::string err = testing::internal::GetCapturedStderr();
+    vtkOutputWindow::SetInstance(nullptr);
+    const std::string& err = messages->text();
 
     std::size_t nWarnings = 0;
     for (std::size_t at = err.find("Warning"); at != std::string::npos; at = err.find("Warning", at + 1))
@@ -447,7 +451,10 @@ TEST_P(BrokenRegionMesh, isReportedAndTheOthersAreShown)
         ++nWarnings;
     }
     EXPECT_EQ(nWarnings, 1u) << err;
-    EXPECT_NE(err.find(tc.path("constant/wall/polyMesh")), std::string::npos) << err;
+    EXPECT_NE(err.find("The region wall (its mesh in " + tc.path("constant/wall/polyMesh") + ") is left out"),
+              std::string::npos) << err;
+    EXPECT_NE(err.find(tc.path("constant/wall/polyMesh/") + GetParam().file), std::string::npos) << err;
+    EXPECT_EQ(err.find("ERROR: In"), std::string::npos) << err;
 
     EXPECT_NE(dataSetAt(output, {0, 0}), nullptr);
     EXPECT_NE(dataSetAt(output, {9, 0, 0}), nullptr);
@@ -467,11 +474,14 @@ TEST(BrokenRegionMesh, brokenRegionPropertiesLeavesTheDefaultRegion)
 {
     TempCase tc;
     writeRegionCase(tc, "regions (fluid (water) solid wall));\n");
-    testing::internal::CaptureStderr();
+    vtkNew<vtkSupport::CapturingOutputWindow> messages;
+    vtkOutputWindow::SetInstance(messages);
     Converter c(Converter::caseFile(tc));
-    const std::string err = testing::internal::GetCapturedStderr();
+    vtkOutputWindow::SetInstance(nullptr);
+    const std::string& err = messages->text();
     EXPECT_EQ(c.regions(), defaultEntries);
-    EXPECT_NE(err.find("regionProperties"), std::string::npos) << err;
+    EXPECT_NE(err.find("Warning: In"), std::string::npos) << err;
+    EXPECT_NE(err.find(tc.path("constant/regionProperties")), std::string::npos) << err;
 }
 
 

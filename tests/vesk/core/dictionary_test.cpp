@@ -339,6 +339,37 @@ TEST(headers, aListingKeepsTheFilesWithAHeaderWhateverComesBeforeItOrInIt)
     EXPECT_EQ(is.format().labelBytes, 4);
 }
 
+// A file that starts as one of the toolkit's but whose header cannot be read (cut short while a
+// solver writes it, say) is left out with one warning naming it; a file that starts as something
+// else (a note) is none of the toolkit's and is passed over quietly.
+TEST(headers, aListingWarnsOfEachFileWhoseHeaderCannotBeRead)
+{
+    scratchCase c;
+    c.writer().writeControlDict();
+    const std::string body = "dimensions [0 0 0 0 0 0 0];\ninternalField uniform 0;\nboundaryField {}\n";
+    c.writeFile("0/p", "VeskFile { format ascii; class volScalarField; object p; }\n" + body);
+    c.writeFile("0/cut", "VeskFile\n{\n    format ascii;\n    cla");
+    c.writeFile("0/empty", "");
+    c.writeFile("0/noClass", "VeskFile { format ascii; object noClass; }\n" + body);
+    c.writeFile("0/packed.gz", std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) + "no deflate data");
+    c.writeFile("0/notes", "Mesh notes: VeskFile { class volScalarField; }\n");
+
+    const Time runTime(Time::controlDictName, c.rootPath(), c.caseName());
+    std::vector<std::string> warnings;
+    const caseWarningHandler handler([&](const std::string& m) { warnings.push_back(m); });
+    const IOobjectList objects(runTime, "0");
+    EXPECT_EQ(objects.names(), wordList({"p"}));
+
+    const std::vector<std::string> leftOut{"0/cut", "0/empty", "0/noClass", "0/packed.gz"};
+    ASSERT_EQ(warnings.size(), leftOut.size());
+    for (std::size_t i = 0; i < leftOut.size(); ++i)
+    {
+        EXPECT_EQ(warnings[i].find("The file " + c.path(leftOut[i]) + " is left out of the lists"), 0u)
+            << warnings[i];
+    }
+    EXPECT_NE(warnings[0].find("at line 4"), std::string::npos) << warnings[0];
+}
+
 TEST(entryLists, countedAndUncountedListsOfNamedDictionaries)
 {
     for (const std::string text :

@@ -154,6 +154,29 @@ TEST_F(CaseTest, PatchTypes)
     EXPECT_EQ(patches.names(), (Vesk::wordList{"xMin", "xMax", "yMin", "yMax", "zMin", "zMax"}));
 }
 
+// A mesh file is read as a file of its case: the <case> of an include names the case directory.
+TEST_F(CaseTest, IncludesOfAMeshFileFindTheCaseDirectory)
+{
+    caseWriter::CaseWriter w = writeCase(caseWriter::hexBox(1, 1, 1));
+    std::string body = "\n6\n(\n";
+    const char* names[] = {"xMin", "xMax", "yMin", "yMax", "zMin", "zMax"};
+    for (int i = 0; i < 6; ++i) {
+        body += std::string(names[i]) + "\n{\n    nFaces 1;\n    startFace " + std::to_string(i) + ";\n";
+        body += i == 0 ? "    #include \"<case>/constant/inletPatch\"\n" : "    type patch;\n";
+        body += "}\n";
+    }
+    w.writeRaw("constant/polyMesh/boundary", "polyBoundaryMesh", body + ")\n");
+    w.writeText("constant/inletPatch", "type wall;\ninGroups 1(inlets);\n");
+
+    std::vector<std::string> warnings;
+    const Vesk::caseWarningHandler handler([&](const std::string& m) { warnings.push_back(m); });
+    const Vesk::polyPatch& inlet = mesh().boundaryMesh()[0];
+    EXPECT_EQ(warnings, std::vector<std::string>{});
+    EXPECT_EQ(inlet.type(), "wall");
+    ASSERT_FALSE(inlet.inGroups().empty());
+    EXPECT_EQ(inlet.inGroups()[0], "inlets");
+}
+
 TEST_F(CaseTest, FaceCellsAreTheOwnersOfThePatchFaces)
 {
     const caseWriter::Mesh m = caseWriter::hexBox(3, 2, 1);
