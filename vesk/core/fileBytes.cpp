@@ -2,11 +2,13 @@
 // straight into the buffer that the streams read, sized before anything is written to it.
 
 #include "Istream.h"
+#include "parallel.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -78,6 +80,21 @@ public:
         return done;
     }
 
+    //- Reads up to n bytes at offset into p, fewer only at the end of the file; returns how many.
+    std::size_t readAt(char* p, std::size_t n, std::size_t offset) const
+    {
+        std::size_t done = 0;
+        while (done < n)
+        {
+            const ssize_t got = ::pread(fd_, p + done, n - done, off_t(offset + done));
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) fatalIOError(bytesFunction, file_, 0, "cannot read file");
+            if (got == 0) break;
+            done += std::size_t(got);
+        }
+        return done;
+    }
+
     //- The 32-bit little-endian number in the last four bytes; 0 when there are fewer.
     std::size_t trailer() const
     {
@@ -93,12 +110,24 @@ private:
     std::size_t size_ = 0;
 };
 
-//- The first maxBytes bytes of the file (0: all of them).
+//- The first maxBytes bytes of the file (0: all of them). A large file is read in pieces on the
+//  toolkit's threads: copying out of the system's file cache is work like any other.
 byteBuffer readPlain(const fileName& file, std::size_t maxBytes)
 {
     openFile f(file, true);
     byteBuffer bytes(maxBytes ? std::min(maxBytes, f.size()) : f.size());
-    bytes.resize(f.read(bytes.data(), bytes.size()));
+    const std::size_t pieceBytes = std::size_t(8) << 20;
+    const std::size_t nPieces = std::max(std::size_t(1), (bytes.size() + pieceBytes - 1)/pieceBytes);
+    std::vector<std::size_t> got(nPieces);
+    parallelFor(label(nPieces), [&](label k)
+    {
+        const std::size_t begin = std::size_t(k)*pieceBytes;
+        got[k] = f.readAt(bytes.data() + begin, std::min(pieceBytes, bytes.size() - begin), begin);
+    });
+    // A file that shrank meanwhile ends where the first piece read short does.
+    std::size_t size = 0;
+    for (std::size_t k = 0; k < nPieces && size == k*pieceBytes; ++k) size += got[k];
+    bytes.resize(size);
     return bytes;
 }
 

@@ -158,8 +158,8 @@ std::size_t chunkBytesFor(std::size_t textBytes, std::size_t nValues)
 
 //- The counted chunks of the list at the start of text, up to the one with its ')'; empty when
 //  the list is not written plainly as far as counting tells, which valid(count) checks on each
-//  chunk. nested: the elements are bracketed. Counted in rounds of growing size on all threads: the chunks past the list's end are
-//  counted in vain, so that a round does not take many of them.
+//  chunk. nested: the elements are bracketed. Counted on all threads in rounds of growing size:
+//  chunks past the list's end are counted in vain, and a round takes few of them.
 template<class Valid>
 std::vector<chunkCount> countChunks
 (
@@ -203,7 +203,12 @@ std::vector<chunkCount> countChunks
 
 //- Each chunk's first index among the lists' elements (or labels) counted by what.
 template<class What>
-std::vector<std::size_t> firstsOf(const std::vector<chunkCount>& counts, What what, std::size_t& total)
+std::vector<std::size_t> firstsOf
+(
+    const std::vector<chunkCount>& counts,
+    What what,
+    std::size_t& total
+)
 {
     std::vector<std::size_t> firsts(counts.size());
     total = 0;
@@ -311,14 +316,15 @@ bool readPlainList(Istream& is, std::size_t n, List<T>& list)
 {
     using element = plainElement<T>;
     if (is.binary()) return false;
+    const std::size_t nValues = n*std::size_t(pTraits<T>::nComponents);
     const std::vector<chunkCount> counts =
-        countChunks(is.rest(), n*std::size_t(pTraits<T>::nComponents), element::nested, element::valid);
+        countChunks(is.rest(), nValues, element::nested, element::valid);
     std::size_t total = 0;
     const std::vector<std::size_t> firsts = firstsOf(counts, element::size, total);
     if (counts.empty() || total != n) return false;
 
     const std::size_t first = list.size();
-    list.resize(first + n);
+    list.resizeForOverwrite(first + n);
     T* const values = list.data() + first;
     const bool parsed = parseChunks(is, counts, [&](std::size_t k)
     {
@@ -356,8 +362,10 @@ bool readPlainLists(Istream& is, std::size_t n, labelList& offsets, labelList& l
         return false;
     }
 
-    labelList newOffsets(n + 1);
-    labelList newLabels(nLabels);
+    labelList newOffsets;
+    labelList newLabels;
+    newOffsets.resizeForOverwrite(n + 1);
+    newLabels.resizeForOverwrite(nLabels);
     newOffsets[0] = 0;
     const bool parsed = parseChunks(is, counts, [&](std::size_t k)
     {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Vesk
@@ -33,16 +35,67 @@ public:
     static void stripInvalid(std::string& s);
 };
 
+//- The allocator of lists: std::allocator's storage, with one construction more, which leaves the
+//  element unwritten (List::resizeForOverwrite).
 template<class T>
-class List : public std::vector<T>
+class listAllocator
 {
 public:
-    using std::vector<T>::vector;
+    using value_type = T;
+
+    //- What an element to be overwritten is constructed from.
+    struct unwritten {};
+
+    listAllocator() = default;
+    template<class U> listAllocator(const listAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
+    void deallocate(T* p, std::size_t n) noexcept { std::allocator<T>().deallocate(p, n); }
+
+    template<class U> void construct(U*, unwritten) noexcept {}
+    template<class U, class... Args> void construct(U* p, Args&&... args)
+    {
+        ::new(static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+template<class T, class U>
+bool operator==(const listAllocator<T>&, const listAllocator<U>&) { return true; }
+template<class T, class U>
+bool operator!=(const listAllocator<T>&, const listAllocator<U>&) { return false; }
+
+template<class T>
+class List : public std::vector<T, listAllocator<T>>
+{
+    using base = std::vector<T, listAllocator<T>>;
+
+public:
+    using base::base;
     List() = default;
-    List(const std::vector<T>& v) : std::vector<T>(v) {}
-    List(std::vector<T>&& v) : std::vector<T>(std::move(v)) {}
+    List(const std::vector<T>& v) : base(v.begin(), v.end()) {}
 
     void setSize(std::size_t n) { this->resize(n); }
+
+    //- Resizes to n elements, leaving those it adds unwritten (their memory untouched), for a
+    //  reader that writes each of them before anything reads it.
+    void resizeForOverwrite(std::size_t n)
+    {
+        static_assert(std::is_trivially_copyable_v<T>, "unwritten elements must need no construction");
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            // Bits have no storage of their own to leave unwritten.
+            this->resize(n);
+        }
+        else if (n <= this->size())
+        {
+            this->resize(n);
+        }
+        else
+        {
+            this->reserve(n);
+            while (this->size() < n) this->emplace_back(typename listAllocator<T>::unwritten());
+        }
+    }
 };
 
 using labelList = List<label>;

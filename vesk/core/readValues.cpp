@@ -313,7 +313,7 @@ void appendElements(Istream& is, const listHead& head, List<T>& list, std::size_
         {
             // readRaw checks the size before anything is allocated
             const char* p = is.readRaw(head.n*binaryElement<T>::layout.size(is.format()));
-            list.resize(first + head.n);
+            list.resizeForOverwrite(first + head.n);
             // An empty list has no storage to copy into.
             if (head.n > 0) binaryElement<T>::decode(is, p, list, first);
             is.readPunct(')');
@@ -420,8 +420,8 @@ void readCompactLists(Istream& is, labelList& offsets, labelList& labels)
         is.readPunct('}');
         const std::size_t size = labels.size();
         if (size != 0 && head.n > maxLabels/size) tooMany();
-        labels.resize(head.n*size);
-        offsets.resize(head.n + 1);
+        labels.resizeForOverwrite(head.n*size);
+        offsets.resizeForOverwrite(head.n + 1);
         for (std::size_t i = 1; i < head.n; ++i)
         {
             std::copy_n(labels.begin(), size, labels.begin() + i*size);

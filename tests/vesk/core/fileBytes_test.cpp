@@ -3,6 +3,8 @@
 
 #include <zlib.h>
 
+#include <cstdlib>
+
 #include "coreTestCase.h"
 
 using namespace Vesk;
@@ -97,6 +99,18 @@ TEST(plainFiles, areReadWholeOrTheirFirstBytes)
     EXPECT_EQ(std::string_view(readFileBytes(c.path("data"))), big);
     EXPECT_EQ(std::string_view(readFileBytes(c.path("data"), 7)), big.substr(0, 7));
     EXPECT_EQ(std::string_view(readFileBytes(c.path("data"), big.size() + 7)), big);
+    // Large files are read in pieces, on several threads
+    const std::string large = lines(2000000);
+    ASSERT_GT(large.size(), std::size_t(20) << 20);
+    c.writeFile("large", large);
+    for (const char* threads : {"1", "4"})
+    {
+        ::setenv("VESK_THREADS", threads, 1);
+        EXPECT_TRUE(std::string_view(readFileBytes(c.path("large"))) == large) << threads << " threads";
+        const std::size_t first = (std::size_t(9) << 20) + 3;
+        EXPECT_TRUE(std::string_view(readFileBytes(c.path("large"), first)) == large.substr(0, first));
+    }
+    ::unsetenv("VESK_THREADS");
     EXPECT_THROW(readFileBytes(c.path("missing")), error);
     EXPECT_THROW(readFileBytes(c.path("missing.gz")), error);
 }

@@ -19,8 +19,8 @@ using namespace meshTest;
 using Vesk::label;
 
 // Every value, in a form that compares bit for bit (doubles included).
-template <class T>
-std::vector<unsigned char> bytesOf(const std::vector<T>& values)
+template <class T, class Allocator>
+std::vector<unsigned char> bytesOf(const std::vector<T, Allocator>& values)
 {
     std::vector<unsigned char> bytes(values.size() * sizeof(T));
     if (!values.empty()) std::memcpy(bytes.data(), values.data(), bytes.size());
