@@ -1,6 +1,7 @@
 #include "volPointInterpolation.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "parallel.h"
 
@@ -38,7 +39,8 @@ volPointInterpolation::weights calcWeights(const fvMesh& mesh)
     // The centres first, before the weights take their room.
     const vectorField& cellCentres = mesh.C();
 
-    auto forEachBoundaryFacePoint = [&](auto&& visit)
+    // The faces of the non-empty patches, in patch order.
+    auto forEachBoundaryFace = [&](auto&& visit)
     {
         for (label patchi = 0; patchi < patches.size(); ++patchi)
         {
@@ -53,18 +55,39 @@ volPointInterpolation::weights calcWeights(const fvMesh& mesh)
             }
             for (label facei = patch.start(); facei < patch.start() + patch.size(); ++facei)
             {
-                for (const label pointi : faces[facei])
-                {
-                    visit(pointi, facei);
-                }
+                visit(facei);
             }
         }
     };
 
     // A point on a non-empty patch takes its sources from the boundary alone, any other point
-    // from the cells around it.
-    labelList nBoundaryFaces(nPoints, 0);
-    forEachBoundaryFacePoint([&](label pointi, label) { ++nBoundaryFaces[pointi]; });
+    // from the cells around it. The boundary faces around each point, CSR layout, in the order
+    // of the faces.
+    labelList boundaryOffsets(nPoints + 1, 0);
+    forEachBoundaryFace([&](label facei)
+    {
+        for (const label pointi : faces[facei]) ++boundaryOffsets[pointi + 1];
+    });
+    std::partial_sum(boundaryOffsets.begin(), boundaryOffsets.end(), boundaryOffsets.begin());
+    labelList boundaryFaces(boundaryOffsets.back());
+    {
+        labelList next(boundaryOffsets.begin(), boundaryOffsets.end() - 1);
+        forEachBoundaryFace([&](label facei)
+        {
+            for (const label pointi : faces[facei]) boundaryFaces[next[pointi]++] = facei;
+        });
+    }
+    const auto nBoundaryFaces = [&](label pointi)
+    {
+        return boundaryOffsets[pointi + 1] - boundaryOffsets[pointi];
+    };
+
+    // Only the boundary faces' centres are needed: those of all faces are not kept for them.
+    vectorField faceCentres(mesh.nFaces() - nInternalFaces);
+    forEachBoundaryFace([&](label facei)
+    {
+        faceCentres[facei - nInternalFaces] = faces[facei].centre(points);
+    });
 
     // The weights are kept, the cells around the points they are made from are not.
     const labelRangeList pointCells = mesh.makePointCells();
@@ -72,43 +95,34 @@ volPointInterpolation::weights calcWeights(const fvMesh& mesh)
     for (label pointi = 0; pointi < nPoints; ++pointi)
     {
         const label nSources =
-            nBoundaryFaces[pointi] ? nBoundaryFaces[pointi] : label(pointCells[pointi].size());
+            nBoundaryFaces(pointi) ? nBoundaryFaces(pointi) : label(pointCells[pointi].size());
         w.offsets[pointi + 1] = w.offsets[pointi] + nSources;
     }
-    w.sources.resize(w.offsets.back());
-    w.weights.resize(w.offsets.back());
+    // Every entry is written once below, on the threads: the pages of these, the largest lists
+    // of the mesh, are then faulted in by the threads that fill them, and never zero-filled.
+    w.sources.resizeForOverwrite(w.offsets.back());
+    w.weights.resizeForOverwrite(w.offsets.back());
 
-    labelList next(w.offsets.begin(), w.offsets.end() - 1);
-    // Only the boundary faces' centres are needed: those of all faces are not kept for them.
-    vectorField faceCentres(mesh.nFaces() - nInternalFaces);
-    forEachBoundaryFacePoint
-    (
-        [&](label, label facei)
-        {
-            faceCentres[facei - nInternalFaces] = faces[facei].centre(points);
-        }
-    );
-    forEachBoundaryFacePoint
-    (
-        [&](label pointi, label facei)
-        {
-            const label k = next[pointi]++;
-            w.sources[k] = nCells + facei - nInternalFaces;
-            w.weights[k] = inverseDistance(points[pointi], faceCentres[facei - nInternalFaces]);
-        }
-    );
-
-    // Each point's sources in one go: the cells around a point inside, then the weights of
-    // either kind normalised.
+    // Each point's sources in one go, boundary faces or cells around it, then its weights
+    // normalised.
     parallelForRanges(std::size_t(nPoints), pointGrain, [&](std::size_t begin, std::size_t end)
     {
         for (std::size_t pointi = begin; pointi < end; ++pointi)
         {
             const label first = w.offsets[pointi];
             const label last = w.offsets[pointi + 1];
-            if (!nBoundaryFaces[pointi])
+            label k = first;
+            if (nBoundaryFaces(label(pointi)))
             {
-                label k = first;
+                for (label j = boundaryOffsets[pointi]; j < boundaryOffsets[pointi + 1]; ++j)
+                {
+                    const label b = boundaryFaces[j] - nInternalFaces;
+                    w.sources[k] = nCells + b;
+                    w.weights[k++] = inverseDistance(points[pointi], faceCentres[b]);
+                }
+            }
+            else
+            {
                 for (const label celli : pointCells[pointi])
                 {
                     w.sources[k] = celli;
@@ -117,11 +131,11 @@ volPointInterpolation::weights calcWeights(const fvMesh& mesh)
             }
 
             scalar sum = 0;
-            for (label k = first; k < last; ++k)
+            for (k = first; k < last; ++k)
             {
                 sum += w.weights[k];
             }
-            for (label k = first; k < last; ++k)
+            for (k = first; k < last; ++k)
             {
                 w.weights[k] /= sum;
             }
@@ -139,33 +153,24 @@ volPointInterpolation::weights calcWeights(const fvMesh& mesh)
     {
         const label pointi = w.sharedPoints[s];
         w.sharedOffsets[s + 1] =
-            w.sharedOffsets[s] + nBoundaryFaces[pointi] + label(pointCells[pointi].size());
+            w.sharedOffsets[s] + nBoundaryFaces(pointi) + label(pointCells[pointi].size());
     }
     w.sharedSources.resize(w.sharedOffsets.back());
     w.sharedWeights.resize(w.sharedOffsets.back());
-    labelList nextShared(w.sharedOffsets.begin(), w.sharedOffsets.end() - 1);
-    labelList sharedIndex(nPoints, -1);
-    for (std::size_t s = 0; s < w.sharedPoints.size(); ++s) sharedIndex[w.sharedPoints[s]] = label(s);
-    forEachBoundaryFacePoint
-    (
-        [&](label pointi, label facei)
-        {
-            const label s = sharedIndex[pointi];
-            if (s < 0) return;
-            const label k = nextShared[s]++;
-            w.sharedSources[k] = nCells + facei - nInternalFaces;
-            w.sharedWeights[k] =
-                inverseDistance(points[pointi], faceCentres[facei - nInternalFaces]);
-        }
-    );
     for (std::size_t s = 0; s < w.sharedPoints.size(); ++s)
     {
         const label pointi = w.sharedPoints[s];
+        label k = w.sharedOffsets[s];
+        for (label j = boundaryOffsets[pointi]; j < boundaryOffsets[pointi + 1]; ++j)
+        {
+            const label b = boundaryFaces[j] - nInternalFaces;
+            w.sharedSources[k] = nCells + b;
+            w.sharedWeights[k++] = inverseDistance(points[pointi], faceCentres[b]);
+        }
         for (const label celli : pointCells[pointi])
         {
-            const label k = nextShared[s]++;
             w.sharedSources[k] = celli;
-            w.sharedWeights[k] = inverseDistance(points[pointi], cellCentres[celli]);
+            w.sharedWeights[k++] = inverseDistance(points[pointi], cellCentres[celli]);
         }
     }
 
