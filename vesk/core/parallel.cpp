@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace Vesk
@@ -40,14 +41,22 @@ public:
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             // Threads are added as they are first wanted, and kept: they wait for work when
-            // there is none. They are left running at exit, as the process ends them.
+            // there is none. They are left running at exit, as the process ends them. Where
+            // no more can be started, those there are do the work.
             while (nThreads_ < nHelpers)
             {
-                std::thread([this] { help(); }).detach();
+                try
+                {
+                    std::thread([this] { help(); }).detach();
+                }
+                catch (const std::system_error&)
+                {
+                    break;
+                }
                 ++nThreads_;
             }
             job_ = &job;
-            wanted_ = nHelpers;
+            wanted_ = std::min(nHelpers, nThreads_);
             started_ = 0;
             running_ = 0;
             ++generation_;

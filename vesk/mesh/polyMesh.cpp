@@ -686,7 +686,7 @@ labelRangeList invert(std::size_t nItems, std::size_t nTargets, TargetsOf target
         label* const before = offsets.data() + 1;
         for (const block& blk : blocks)
         {
-            const std::size_t first = std::max(begin, std::size_t(std::max(blk.lo, 0)));
+            const std::size_t first = std::max(begin, std::size_t(blk.lo));
             const std::size_t last = std::min(end, std::size_t(blk.hi + 1));
             for (std::size_t t = first; t < last; ++t)
             {

@@ -68,16 +68,18 @@ CaseWriter::Field fieldU(const char* withoutPatch = "")
     return field("volVectorField", "U", 3, values, patchesOfType("zeroGradient", withoutPatch));
 }
 
+const caseWriter::Mesh box = caseWriter::hexBox(2, 2, 2);
+
 // A box of 2x2x2 cells with a little of everything: a face zone, a set of each kind, volume fields
-// T and U, a point field, a cloud with two fields.
-void writeGoodCase(CaseWriter& cw)
+// T and U, a point field, a cloud with two fields. Writer: a CaseWriter or a DecomposedCaseWriter.
+template<class Writer>
+void writeGoodCase(Writer& cw)
 {
-    cw.writeControlDict();
-    cw.writeMesh(caseWriter::hexBox(2, 2, 2));
+    cw.writeMesh();
     cw.writeFaceZones({{"fz", {0, 1}, {}}});
-    cw.writeSet("cellSet", "cs", {0, 3});
+    cw.writeSet("cellSet", "cs", {0, 3, 6});
     cw.writeSet("faceSet", "fs", {0, 1, 12});
-    cw.writeSet("pointSet", "ps", {0, 5});
+    cw.writeSet("pointSet", "ps", {0, 5, 26});
     cw.writeField("0", fieldT());
     cw.writeField("0", fieldU());
     std::vector<double> pointValues;
@@ -91,13 +93,45 @@ void writeGoodCase(CaseWriter& cw)
     cw.writeCloudField("0", "cloud", "labelField", "id", 1, {7, 8, 9});
 }
 
+//- The case writer's mesh call of the box, as the decomposed writer has it.
+struct BoxWriter : CaseWriter
+{
+    explicit BoxWriter(const std::string& dir) : CaseWriter(dir) { writeControlDict(); }
+    void writeMesh() { CaseWriter::writeMesh(box); }
+};
+
+void writeGoodCase(const std::string& dir)
+{
+    BoxWriter cw(dir);
+    writeGoodCase(cw);
+}
+
+//- The same case decomposed in two processor directories, the box's lower and upper layer of cells.
+void writeGoodDecomposedCase(const std::string& dir)
+{
+    CaseWriter(dir).writeControlDict();
+    caseWriter::DecomposedCaseWriter cw(dir, box, {0, 0, 0, 0, 1, 1, 1, 1}, 2);
+    writeGoodCase(cw);
+}
+
 struct BadItem
 {
     const char* name;
     //- The file below the case that its one warning names.
     const char* file;
+    //- Writes the item into the case (the writer's directory is the case's).
     std::function<void(CaseWriter&)> spoil;
     //- What it adds to the lists (catalogue() entries): a set or field whose header reads.
+    Entries listed;
+};
+
+//- A bad item of one processor of the decomposed case; the other holds its good part.
+struct BadPart
+{
+    const char* name;
+    const char* file;
+    //- Writes the item into the processors' directories.
+    std::function<void(CaseWriter& processor0, CaseWriter& processor1)> spoil;
     Entries listed;
 };
 
@@ -157,6 +191,35 @@ const BadItem badItems[] =
      [](CaseWriter& cw) { cw.writeCloudPositions("0", "aaa", {{0.5, 0.5, 0.5}}, {8}); }, {}},
     {"cloudPositionsHeaderCutShort", "0/lagrangian/yyy/positions",
      [](CaseWriter& cw) { cw.writeText("0/lagrangian/yyy/positions", cutHeader); }, {}},
+};
+
+// Fields of a processor: its four cells, the box's six patches (some of them without faces), and
+// the processor patch, a constraint type that needs no entry.
+std::string processorField(const char* internal)
+{
+    return std::string("internalField ") + internal + ";\n" + boundaryFieldText("zeroGradient");
+}
+
+const BadPart badParts[] =
+{
+    {"fieldOfWrongLength", "processor1/0/bad",
+     [](CaseWriter& first, CaseWriter& second) {
+         first.writeRaw("0/bad", "volScalarField", processorField("uniform 1"));
+         second.writeRaw("0/bad", "volScalarField", processorField("nonuniform List<scalar> 2(1 2)"));
+     },
+     {"vol/bad"}},
+    {"staleCellSet", "processor1/constant/polyMesh/sets/stale",
+     [](CaseWriter& first, CaseWriter& second) {
+         first.writeSet("cellSet", "stale", {0});
+         second.writeSet("cellSet", "stale", {0, 99});
+     },
+     {"regions/stale - cellSet"}},
+    {"cloudFieldSyntax", "processor1/0/lagrangian/cloud/dBroken",
+     [](CaseWriter& first, CaseWriter& second) {
+         first.writeCloudField("0", "cloud", "scalarField", "dBroken", 1, {1, 2});
+         second.writeRaw("0/lagrangian/cloud/dBroken", "scalarField", "1(\n");
+     },
+     {"lagrangian/dBroken"}},
 };
 
 //- The entries of every list, each after the name of its list.
@@ -291,10 +354,10 @@ Entries warningsIn(const std::string& messages)
 //  shows them.
 struct Run
 {
-    explicit Run(const std::string& caseDir)
+    Run(const std::string& caseDir, int caseType)
     {
         vtkOutputWindow::SetInstance(window);
-        session = std::make_unique<ReaderSession>(caseDir, Switches{0, 1, 1, 0});
+        session = std::make_unique<ReaderSession>(caseDir, Switches{0, 1, 1, caseType});
         lists = catalogue(session->reader());
         enableEverything(session->reader());
         window->clear();
@@ -309,27 +372,66 @@ struct Run
     int converted = 0;
 };
 
+//- A bad item as the test writes it into a case directory.
+struct Spoiled
+{
+    std::string name;
+    std::string file;
+    std::function<void(const std::string& caseDir)> spoil;
+    Entries listed;
+};
+
+std::vector<Spoiled> spoiled(const std::vector<BadItem>& items)
+{
+    std::vector<Spoiled> all;
+    for (const BadItem& item : items)
+    {
+        all.push_back({item.name, item.file, [item](const std::string& dir) {
+            CaseWriter cw(dir);
+            item.spoil(cw);
+        }, item.listed});
+    }
+    return all;
+}
+
+std::vector<Spoiled> spoiled(const std::vector<BadPart>& parts)
+{
+    std::vector<Spoiled> all;
+    for (const BadPart& part : parts)
+    {
+        all.push_back({part.name, part.file, [part](const std::string& dir) {
+            CaseWriter first(dir + "/processor0");
+            CaseWriter second(dir + "/processor1");
+            part.spoil(first, second);
+        }, part.listed});
+    }
+    return all;
+}
+
 // The bad items in one case beside the good ones, against the same case without them.
-void expectOnlyTheBadItemsMissing(const std::vector<BadItem>& items)
+void expectOnlyTheBadItemsMissing
+(
+    const std::vector<Spoiled>& items,
+    void (*writeGood)(const std::string& caseDir),
+    int caseType
+)
 {
     ::unsetenv(unsetVariable);
     TempCase good("good");
-    CaseWriter goodWriter(good.dir());
-    writeGoodCase(goodWriter);
+    writeGood(good.dir());
     TempCase bad("bad");
-    CaseWriter badWriter(bad.dir());
-    writeGoodCase(badWriter);
+    writeGood(bad.dir());
     Entries listed;
-    for (const BadItem& item : items)
+    for (const Spoiled& item : items)
     {
-        item.spoil(badWriter);
+        item.spoil(bad.dir());
         listed.insert(listed.end(), item.listed.begin(), item.listed.end());
     }
 
-    const Run expected(good.dir());
+    const Run expected(good.dir(), caseType);
     ASSERT_EQ(expected.converted, 1);
     ASSERT_EQ(expected.window->text(), "");
-    const Run got(bad.dir());
+    const Run got(bad.dir(), caseType);
     ASSERT_EQ(got.converted, 1) << got.window->text();
 
     // The lists hold what the good case lists, and the bad items whose headers read.
@@ -343,7 +445,7 @@ void expectOnlyTheBadItemsMissing(const std::vector<BadItem>& items)
     EXPECT_EQ(messages.find("ERROR: In"), std::string::npos) << messages;
     const Entries warnings = warningsIn(messages);
     EXPECT_EQ(warnings.size(), items.size()) << messages;
-    for (const BadItem& item : items)
+    for (const Spoiled& item : items)
     {
         const std::string file = bad.path(item.file);
         const auto naming = std::count_if(warnings.begin(), warnings.end(), [&](const std::string& w) {
@@ -371,7 +473,7 @@ class BadItemAlone : public testing::TestWithParam<BadItem> {};
 
 TEST_P(BadItemAlone, isMissingWithOneWarningAndTheRestIsAsWithoutIt)
 {
-    expectOnlyTheBadItemsMissing({GetParam()});
+    expectOnlyTheBadItemsMissing(spoiled({GetParam()}), writeGoodCase, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P
@@ -384,7 +486,35 @@ INSTANTIATE_TEST_SUITE_P
 
 TEST(BadItems, allAtOnceAreMissingEachWithOneWarningAndTheRestIsAsWithoutThem)
 {
-    expectOnlyTheBadItemsMissing(std::vector<BadItem>(std::begin(badItems), std::end(badItems)));
+    expectOnlyTheBadItemsMissing
+    (
+        spoiled(std::vector<BadItem>(std::begin(badItems), std::end(badItems))), writeGoodCase, 0
+    );
+}
+
+// A decomposed case's item is bad when one processor's part of it is.
+class BadPartAlone : public testing::TestWithParam<BadPart> {};
+
+TEST_P(BadPartAlone, isMissingWithOneWarningAndTheRestIsAsWithoutIt)
+{
+    expectOnlyTheBadItemsMissing(spoiled({GetParam()}), writeGoodDecomposedCase, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P
+(
+    Decomposed,
+    BadPartAlone,
+    testing::ValuesIn(badParts),
+    [](const testing::TestParamInfo<BadPart>& info) { return std::string(info.param.name); }
+);
+
+TEST(BadParts, allAtOnceAreMissingEachWithOneWarningAndTheRestIsAsWithoutThem)
+{
+    expectOnlyTheBadItemsMissing
+    (
+        spoiled(std::vector<BadPart>(std::begin(badParts), std::end(badParts))),
+        writeGoodDecomposedCase, 2
+    );
 }
 
 } // namespace
