@@ -1,6 +1,7 @@
 // The tokenizer: tokens, white space and comments, and the fast paths for the numbers of lists.
 
 #include "Istream.h"
+#include "plainLists.h"
 #include "plainText.h"
 
 #include <algorithm>
@@ -325,65 +326,10 @@ bool Istream::eof()
 bool Istream::skipNumericGroup()
 {
     if (hasPutBack_ || format_.binary) return false;
-    const byte* const buf = reinterpret_cast<const byte*>(data_);
-    std::size_t p = pos_;
-    label lines = 0;
-    std::size_t depth = 1;
-    // Block by block where no block can close the group and all is numbers, brackets and
-    // blanks; character by character through a block that may close it or hold something else.
-    constexpr std::size_t blockBytes = 64;
-    while (p < end_)
-    {
-        if (end_ - p >= blockBytes)
-        {
-            std::uint32_t opened = 0, closed = 0, ends = 0;
-            byte other = 0;
-            for (std::size_t i = p; i < p + blockBytes; ++i)
-            {
-                const byte c = buf[i];
-                const byte open = c == '(';
-                const byte shut = c == ')';
-                opened += open;
-                closed += shut;
-                ends += byte(c == '\n');
-                other |= byte(~(isNumberByte(c) | isBlankByte(c) | open | shut) & 1);
-            }
-            if (!other && closed < depth)
-            {
-                depth += opened;
-                depth -= closed;
-                lines += label(ends);
-                p += blockBytes;
-                continue;
-            }
-        }
-        for (const std::size_t stop = std::min(end_, p + blockBytes); p < stop;)
-        {
-            const byte c = buf[p++];
-            if (c == '(')
-            {
-                ++depth;
-            }
-            else if (c == ')')
-            {
-                if (--depth == 0)
-                {
-                    pos_ = p;
-                    line_ += lines;
-                    return true;
-                }
-            }
-            else if (c == '\n')
-            {
-                ++lines;
-            }
-            else if (!(isNumberByte(c) | isBlankByte(c)))
-            {
-                return false;
-            }
-        }
-    }
-    return false;
+    const numericGroup group = numericGroupEnd(rest());
+    if (group.end == std::string_view::npos) return false;
+    skip(group.end, group.lines);
+    return true;
 }
 
 void Istream::readPunctToken(char c)

@@ -308,7 +308,107 @@ inline bool atEnd(const char* p, const char* e)
     return p == e;
 }
 
+// * * * * * * * * * * * * * * * Numeric groups  * * * * * * * * * * * * * //
+
+//- A chunk of text inside a numeric group, scanned: how deep it goes below where it starts, and
+//  where it first gets so deep.
+struct groupChunk
+{
+    //- Brackets closed less brackets opened, over the chunk (up to what ends the scanning).
+    std::ptrdiff_t net_ = 0;
+    //- Where the depth first is 1, 2, ... below that of the chunk's start: just past the ')'.
+    std::vector<std::size_t> deeper_;
+    //- Where the first character other than numbers, brackets and blanks is; npos when none.
+    std::size_t other_ = std::string_view::npos;
+    label lines_ = 0;
+};
+
+//- Scans text[begin, end), stopping at a character other than numbers, brackets and blanks, or
+//  once stopDepth brackets more are closed than opened.
+groupChunk scanGroupChunk
+(
+    std::string_view text,
+    std::size_t begin,
+    std::size_t end,
+    std::size_t stopDepth
+)
+{
+    groupChunk g;
+    std::ptrdiff_t depth = 0;
+    for (std::size_t p = begin; p < end; ++p)
+    {
+        const byte c = static_cast<byte>(text[p]);
+        if (c == '(')
+        {
+            ++depth;
+        }
+        else if (c == ')')
+        {
+            if (--depth < -std::ptrdiff_t(g.deeper_.size()))
+            {
+                g.deeper_.push_back(p + 1);
+                if (g.deeper_.size() == stopDepth) break;
+            }
+        }
+        else if (c == '\n')
+        {
+            ++g.lines_;
+        }
+        else if (!(isNumberByte(c) | isBlankByte(c)))
+        {
+            g.other_ = p;
+            break;
+        }
+    }
+    g.net_ = -depth;
+    return g;
+}
+
 } // namespace
+
+
+numericGroup numericGroupEnd(std::string_view text)
+{
+    // A short group ends in the first chunk, which is scanned alone, knowing where it starts.
+    const std::size_t firstBytes = std::size_t(64) << 10;
+    const groupChunk first = scanGroupChunk(text, 0, std::min(firstBytes, text.size()), 1);
+    if (!first.deeper_.empty()) return {first.deeper_[0], first.lines_};
+    if (first.other_ != std::string_view::npos || text.size() <= firstBytes) return {};
+
+    // The rest in chunks on all threads, in rounds: a chunk's scan cannot tell where the group
+    // ends, only how deep the text goes, until the chunks before it tell how deep it starts.
+    const std::string_view rest = text.substr(firstBytes);
+    const chunking chunks(rest, chunkBytesFor(rest.size(), rest.size()/16));
+    std::size_t depth = std::size_t(1 - first.net_);
+    label lines = first.lines_;
+    std::size_t perRound = 16*std::size_t(nThreads());
+    for (std::size_t begin = 0; begin < chunks.size(); begin += perRound, perRound *= 2)
+    {
+        const std::size_t n = std::min(perRound, chunks.size() - begin);
+        std::vector<groupChunk> scanned(n);
+        parallelFor(label(n), [&](label i)
+        {
+            const std::size_t k = begin + std::size_t(i);
+            const std::size_t b = chunks.start(k);
+            scanned[i] = scanGroupChunk(rest, b, std::max(chunks.start(k + 1), b), anySize);
+        });
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const groupChunk& g = scanned[i];
+            if (g.deeper_.size() >= depth)
+            {
+                const std::size_t end = g.deeper_[depth - 1];
+                const auto from = rest.begin() + std::ptrdiff_t(chunks.start(begin + i));
+                lines += label(std::count(from, rest.begin() + std::ptrdiff_t(end), '\n'));
+                return {firstBytes + end, lines};
+            }
+            if (g.other_ != std::string_view::npos) return {};
+            depth = std::size_t(std::ptrdiff_t(depth) - g.net_);
+            lines += g.lines_;
+        }
+    }
+    return {};
+}
 
 
 template<class T>

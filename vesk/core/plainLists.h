@@ -25,4 +25,15 @@ bool readPlainList(Istream& is, std::size_t n, List<T>& list);
 //  readCompactLists, which replaces offsets and labels.
 bool readPlainLists(Istream& is, std::size_t n, labelList& offsets, labelList& labels);
 
+//- Where a numeric group ends: just past its ')', and the line ends before that.
+struct numericGroup
+{
+    std::size_t end = std::string_view::npos;
+    label lines = 0;
+};
+
+//- The end of the group whose '(' comes right before text, when everything up to its matching ')'
+//  is numbers, brackets and blanks; npos otherwise. A long group is scanned on several threads.
+numericGroup numericGroupEnd(std::string_view text);
+
 } // namespace Vesk

@@ -1,4 +1,5 @@
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -223,6 +224,48 @@ TEST(tokenizer, skipNumericGroupStopsRightAfterTheGroupWhereverItCloses)
             EXPECT_EQ(is.position(), 1u) << text;
             EXPECT_EQ(is.lineNumber(), 1) << text;
         }
+    }
+}
+
+TEST(tokenizer, skipNumericGroupOfMegabytesOnAnyNumberOfThreads)
+{
+    // A list of vectors of a few megabytes and text after it, whose scan is cut into chunks
+    std::string list = "(\n";
+    for (int i = 0; i < 100000; ++i) list += "(" + std::to_string(i) + " 0.5 -1e-3)\n";
+    const std::string after = ")\n(1 2) word (3\n";
+    struct variant
+    {
+        const char* what;
+        std::string text;
+    };
+    std::string early = list;
+    early[list.size()/3] = 'x';
+    std::string deeper = list;
+    deeper.insert(list.size()/2, "((((");
+    deeper.insert(deeper.size() - 100, "))))");
+    const variant variants[] =
+    {
+        {"closed", list + after},
+        {"closedThenMoreClosed", list + ")))" + after},
+        {"notClosed", list},
+        {"otherCharacter", early + after},
+        {"otherCharacterAfterIt", list + ")\nx" + after},
+        {"deeperInside", deeper + after},
+        {"closedInTheFirstKilobytes", "(1 2 3)\n)" + list + after},
+    };
+    for (const variant& v : variants)
+    {
+        const auto expected = groupEnd(v.text, 1);
+        for (const char* threads : {"1", "3", "7"})
+        {
+            ::setenv("VESK_THREADS", threads, 1);
+            Istream is = textStream(v.text);
+            is.readPunct('(');
+            ASSERT_EQ(is.skipNumericGroup(), bool(expected)) << v.what << ", " << threads << " threads";
+            EXPECT_EQ(is.position(), expected ? expected->first : 1u) << v.what << ", " << threads;
+            EXPECT_EQ(is.lineNumber(), 1 + (expected ? expected->second : 0)) << v.what << ", " << threads;
+        }
+        ::unsetenv("VESK_THREADS");
     }
 }
 
