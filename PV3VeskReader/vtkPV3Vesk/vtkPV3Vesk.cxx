@@ -782,9 +782,12 @@ void Vesk::vtkPV3Vesk::selectCaseForm()
     }
     if (decomposedForm && !nProcessors)
     {
-        Warning("void Vesk::vtkPV3Vesk::UpdateInformation()")
-            << "CaseType asks for the decomposed case, but " << casePath_
-            << " has no processor directories: reading the reconstructed case" << endl;
+        caseWarning
+        (
+            "void Vesk::vtkPV3Vesk::UpdateInformation()",
+            "CaseType asks for the decomposed case, but " + casePath_
+          + " has no processor directories: reading the reconstructed case"
+        );
         decomposedForm = false;
     }
 

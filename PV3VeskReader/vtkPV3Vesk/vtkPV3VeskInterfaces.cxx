@@ -68,9 +68,12 @@ void Vesk::vtkPV3Vesk::completeInterfaces(vtkMultiBlockDataSet* output, bool fai
         const double* m = all.data() + offsets[p];
         if (m[0] != 0)
         {
-            Warning("void Vesk::vtkPV3Vesk::Update(vtkMultiBlockDataSet*)")
-                << "piece " << p << " failed to convert: the point values at its interfaces "
-                << "lack its share" << endl;
+            caseWarning
+            (
+                "void Vesk::vtkPV3Vesk::Update(vtkMultiBlockDataSet*)",
+                "piece " + std::to_string(p) + " failed to convert: the point values at its "
+                "interfaces lack its share"
+            );
         }
         if (p == me)
         {

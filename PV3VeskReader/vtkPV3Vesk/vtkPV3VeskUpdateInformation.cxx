@@ -39,9 +39,11 @@ int addRegion(vtkDataArraySelection* regions, const std::string& name, const Ves
 {
     if (regions->ArrayExists(name.c_str()))
     {
-        Vesk::Warning("void Vesk::vtkPV3Vesk::UpdateInformation()")
-            << "The region " << name << " is listed once only: " << file
-            << " uses its name twice" << Vesk::endl;
+        Vesk::caseWarning
+        (
+            "void Vesk::vtkPV3Vesk::UpdateInformation()",
+            "The region " + name + " is listed once only: " + file + " uses its name twice"
+        );
         return 0;
     }
     regions->AddArray(name.c_str());

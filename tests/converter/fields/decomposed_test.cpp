@@ -237,5 +237,29 @@ TEST(DecomposedAutomatic, readsTheProcessorsWhenTheyHoldLaterTimes)
     EXPECT_NE(saidNow.find("Reading the reconstructed case"), std::string::npos) << saidNow;
 }
 
+// Asked for the decomposed form of a case that has none, the reader warns through VTK, naming
+// the case, and reads the reconstructed case.
+TEST(DecomposedAsked, withoutProcessorDirectoriesWarnsAndReadsTheReconstructedCase)
+{
+    TempCase dir("askedWithoutProcessors");
+    caseWriter::CaseWriter cw(dir.dir());
+    cw.writeControlDict();
+    cw.writeMesh(caseWriter::hexBox(2, 1, 1));
+
+    vtkNew<CapturingOutputWindow> messages;
+    vtkOutputWindow::SetInstance(messages);
+    ReaderSession s(dir.dir(), Switches{0, 1, 1, decomposed});
+    s.regions({"internalMesh"});
+    const int converted = s.update();
+    vtkOutputWindow::SetInstance(nullptr);
+
+    ASSERT_EQ(converted, 1);
+    EXPECT_EQ(s.internalMesh()->GetNumberOfCells(), 2);
+    const std::string& text = messages->text();
+    EXPECT_NE(text.find("Warning: In"), std::string::npos) << text;
+    EXPECT_NE(text.find(dir.dir() + " has no processor directories: reading the reconstructed case"),
+              std::string::npos) << text;
+}
+
 } // namespace
 } // namespace fieldTests

@@ -2,7 +2,9 @@
 
 #include "converterCase.h"
 
+#include "../../vtkSupport/capturingOutputWindow.h"
 #include "vtkMultiBlockDataSet.h"
+#include "vtkNew.h"
 
 using namespace meshTests;
 using Entries = std::vector<std::string>;
@@ -145,9 +147,17 @@ TEST(RegionCatalogue, ANameUsedTwiceIsListedOnceAndItsCategoryEndsWithIt)
     cw.writeCellZones({{"z", {0}, {}}, {"z", {1}, {}}});
     cw.writeFaceZones({{"fz", {0}, {}}});
 
-    testing::internal::CaptureStderr();
+    vtkNew<vtkSupport::CapturingOutputWindow> messages;
+    vtkOutputWindow::SetInstance(messages);
     Converter c(Converter::caseFile(tc), 0, 1);
-    const std::string err = testing::internal::GetCapturedStderr();
+    vtkOutputWindow::SetInstance(nullptr);
+    const std::string& err = messages->text();
+    std::size_t warnings = 0;
+    for (std::size_t at = err.find("Warning: In"); at != std::string::npos; at = err.find("Warning: In", at + 1))
+    {
+        ++warnings;
+    }
+    EXPECT_EQ(warnings, 2u) << err;
 
     EXPECT_EQ(c.regions(), (Entries{"internalMesh", "side - patch", "z - cellZone", "fz - faceZone"}));
     EXPECT_EQ(c.record(patches), Record(1, 1));
