@@ -623,8 +623,10 @@ namespace
 //  span of targets it names (narrow in a mesh whose numbering follows its geometry); each
 //  target's counts are then turned into where each block's items go, and the blocks fill their
 //  items in. Every target gets its items in block order and within a block in item order: the
-//  same lists on any number of threads. Blocks whose spans together would outgrow a few counters
-//  per target become one block, counted and filled on one thread.
+//  same lists on any number of threads. Where the spans together would outgrow a few counters
+//  per target, each run of consecutive blocks that name targets all over (the boundary faces of
+//  a mesh, after its internal ones) becomes one block; where they still would, all items become
+//  one block, counted and filled on one thread.
 template<class TargetsOf>
 labelRangeList invert(std::size_t nItems, std::size_t nTargets, TargetsOf targetsOf)
 {
@@ -653,11 +655,41 @@ labelRangeList invert(std::size_t nItems, std::size_t nTargets, TargetsOf target
             });
         }
     });
-    std::size_t nCounts = 0;
-    for (block& blk : blocks)
+    const auto span = [](const block& blk)
     {
-        blk.counts = nCounts;
-        nCounts += blk.hi >= blk.lo ? std::size_t(blk.hi - blk.lo + 1) : 0;
+        return blk.hi >= blk.lo ? std::size_t(blk.hi - blk.lo + 1) : 0;
+    };
+    const auto placeCounters = [&]
+    {
+        std::size_t nCounts = 0;
+        for (block& blk : blocks)
+        {
+            blk.counts = nCounts;
+            nCounts += span(blk);
+        }
+        return nCounts;
+    };
+    std::size_t nCounts = placeCounters();
+    if (blocks.size() > 1 && nCounts > 4*nTargets)
+    {
+        const auto wide = [&](const block& blk) { return 8*span(blk) > nTargets; };
+        std::size_t nMerged = 0;
+        for (std::size_t b = 0; b < blocks.size(); ++b)
+        {
+            if (nMerged > 0 && wide(blocks[b]) && wide(blocks[nMerged - 1]))
+            {
+                block& run = blocks[nMerged - 1];
+                run.end = blocks[b].end;
+                run.lo = std::min(run.lo, blocks[b].lo);
+                run.hi = std::max(run.hi, blocks[b].hi);
+            }
+            else
+            {
+                blocks[nMerged++] = blocks[b];
+            }
+        }
+        blocks.resize(nMerged);
+        nCounts = placeCounters();
     }
     if (blocks.size() > 1 && nCounts > 4*nTargets)
     {
@@ -699,7 +731,9 @@ labelRangeList invert(std::size_t nItems, std::size_t nTargets, TargetsOf target
     });
     std::partial_sum(offsets.begin(), offsets.end(), offsets.begin());
 
-    labelList items(offsets.back());
+    // Every item is written once below, on the threads that fault its pages in.
+    labelList items;
+    items.resizeForOverwrite(offsets.back());
     parallelFor(label(blocks.size()), [&](label b)
     {
         const block& blk = blocks[b];

@@ -119,14 +119,29 @@ std::vector<std::vector<label>> lists(const Vesk::labelRangeList& l)
     return result;
 }
 
-class ThreadsLists : public Threads, public ::testing::WithParamInterface<bool> {};
+enum class Numbering { alongTheBox, random, alongAThinSlab };
+
+std::string numberingName(Numbering n)
+{
+    switch (n) {
+    case Numbering::alongTheBox: return "alongTheBox";
+    case Numbering::random: return "random";
+    case Numbering::alongAThinSlab: return "alongAThinSlab";
+    }
+    return "";
+}
+
+class ThreadsLists : public Threads, public ::testing::WithParamInterface<Numbering> {};
 
 // The faces of each cell and the cells around each point, in many blocks of work: cells numbered
-// along the box, and numbered at random (each block of faces then names cells all over the mesh).
+// along the box, numbered at random (each block of faces then names cells all over the mesh), and
+// along a slab one cell thick (its internal faces, then several blocks of boundary faces that
+// each name cells all over it).
 TEST_P(ThreadsLists, listTheFacesOfEachCellAndTheCellsAroundEachPointAscending)
 {
-    caseWriter::Mesh m = caseWriter::hexBox(40, 30, 20);
-    if (GetParam()) {
+    caseWriter::Mesh m = GetParam() == Numbering::alongAThinSlab ? caseWriter::hexBox(300, 300, 1)
+                                                                  : caseWriter::hexBox(40, 30, 20);
+    if (GetParam() == Numbering::random) {
         std::vector<int> label(m.nCells);
         std::iota(label.begin(), label.end(), 0);
         std::shuffle(label.begin(), label.end(), std::mt19937(7));
@@ -148,8 +163,9 @@ TEST_P(ThreadsLists, listTheFacesOfEachCellAndTheCellsAroundEachPointAscending)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Numbering, ThreadsLists, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "random" : "alongTheBox"; });
+INSTANTIATE_TEST_SUITE_P(Numbering, ThreadsLists,
+                         ::testing::Values(Numbering::alongTheBox, Numbering::random, Numbering::alongAThinSlab),
+                         [](const auto& info) { return numberingName(info.param); });
 
 // Ranges cover every index once, whatever the grain (the last range shorter); work started from
 // inside work spread over threads stays on its thread; the failure of the lowest range is the one
