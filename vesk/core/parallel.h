@@ -99,4 +99,29 @@ void parallelForRanges(std::size_t n, std::size_t grain, Work&& work)
     });
 }
 
+//- The lowest i in [0, n) for which found(i) holds, or n where none does: ranges of grain
+//  indices are searched on threads as parallelForRanges does, each to its first find.
+template<class Found>
+std::size_t parallelFindFirst(std::size_t n, std::size_t grain, Found&& found)
+{
+    grain = std::max(grain, std::size_t(1));
+    std::vector<std::size_t> firsts((n + grain - 1)/grain, n);
+    parallelFor(label(firsts.size()), [&](label range)
+    {
+        const std::size_t begin = std::size_t(range)*grain;
+        const std::size_t end = std::min(begin + grain, n);
+        for (std::size_t i = begin; i < end; ++i)
+        {
+            if (found(i))
+            {
+                firsts[range] = i;
+                return;
+            }
+        }
+    });
+    std::size_t first = n;
+    for (const std::size_t i : firsts) first = std::min(first, i);
+    return first;
+}
+
 } // namespace Vesk

@@ -22,6 +22,8 @@ const word polyMeshTypeName("polyMesh");
 // Cells and faces per range of parallel work: enough for a range to outweigh its start.
 constexpr std::size_t cellGrain = 4096;
 constexpr std::size_t faceGrain = 16384;
+// Labels per range of a check spread over threads.
+constexpr std::size_t labelGrain = 65536;
 
 //- The default region lives directly in the instance, the others in a directory of their name.
 fileName regionDir(const word& region)
@@ -104,18 +106,18 @@ void checkFacePoints(const faceList& faces, label nPoints, const fileName& file)
 {
     const labelList& offsets = faces.offsets();
     const labelList& labels = faces.labels();
-    const auto bad = std::find_if
+    const std::size_t bad = parallelFindFirst
     (
-        labels.begin(), labels.end(), [&](label p) { return outOfRange(p, nPoints); }
+        labels.size(), labelGrain, [&](std::size_t i) { return outOfRange(labels[i], nPoints); }
     );
-    if (bad != labels.end())
+    if (bad != labels.size())
     {
-        const auto facei = std::upper_bound(offsets.begin(), offsets.end(), bad - labels.begin())
+        const auto facei = std::upper_bound(offsets.begin(), offsets.end(), label(bad))
           - offsets.begin() - 1;
         meshError
         (
             file,
-            "face " + std::to_string(facei) + " uses point " + std::to_string(*bad)
+            "face " + std::to_string(facei) + " uses point " + std::to_string(labels[bad])
           + ", but there are " + std::to_string(nPoints) + " points"
         );
     }
@@ -148,21 +150,28 @@ faceList readFaces(Istream& is, const word& headerClass)
 //- The largest cell label; negative labels are errors.
 label maxCell(const labelList& cells, const fileName& file)
 {
-    label m = -1;
-    for (std::size_t facei = 0; facei < cells.size(); ++facei)
+    const std::size_t negative = parallelFindFirst
+    (
+        cells.size(), labelGrain, [&](std::size_t facei) { return cells[facei] < 0; }
+    );
+    if (negative != cells.size())
     {
-        if (cells[facei] < 0)
-        {
-            meshError
-            (
-                file,
-                "face " + std::to_string(facei) + " has the negative cell label "
-              + std::to_string(cells[facei])
-            );
-        }
-        m = std::max(m, cells[facei]);
+        meshError
+        (
+            file,
+            "face " + std::to_string(negative) + " has the negative cell label "
+          + std::to_string(cells[negative])
+        );
     }
-    return m;
+    List<label> rangeMax((cells.size() + labelGrain - 1)/labelGrain, -1);
+    parallelForRanges(cells.size(), labelGrain, [&](std::size_t begin, std::size_t end)
+    {
+        rangeMax[begin/labelGrain] = *std::max_element(cells.begin() + begin, cells.begin() + end);
+    });
+    return std::accumulate
+    (
+        rangeMax.begin(), rangeMax.end(), label(-1), [](label a, label b) { return std::max(a, b); }
+    );
 }
 
 void checkPatches
@@ -219,17 +228,19 @@ void checkCells
     const fileName& neighbourFile
 )
 {
-    for (std::size_t facei = 0; facei < neighbour.size(); ++facei)
+    const std::size_t twoSided = parallelFindFirst
+    (
+        neighbour.size(), labelGrain,
+        [&](std::size_t facei) { return owner[facei] == neighbour[facei]; }
+    );
+    if (twoSided != neighbour.size())
     {
-        if (owner[facei] == neighbour[facei])
-        {
-            meshError
-            (
-                neighbourFile,
-                "face " + std::to_string(facei) + " has the cell " + std::to_string(owner[facei])
-              + " on both sides"
-            );
-        }
+        meshError
+        (
+            neighbourFile,
+            "face " + std::to_string(twoSided) + " has the cell " + std::to_string(owner[twoSided])
+          + " on both sides"
+        );
     }
 
     std::vector<unsigned char> nCellFaces(nCells, 0);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <numeric>
 #include <random>
 #include <set>
@@ -198,5 +199,65 @@ TEST_F(Threads, rangesCoverEveryIndexOnceAndNestedWorkStaysOnItsThread)
         EXPECT_STREQ(e.what(), "range 30");
     }
 }
+
+
+struct FirstFault {
+    const char* name;
+    std::function<void(caseWriter::Mesh&)> change;  // two faults, far apart, the later one first
+    std::vector<std::string> fragments;             // the earlier one, in file order
+};
+
+class ThreadsFirstFault : public Threads, public ::testing::WithParamInterface<FirstFault> {};
+
+// Checks that search ranges of a mesh's lists on threads report the fault of the lowest face,
+// as a search on one thread does, wherever a thread finds one first.
+TEST_P(ThreadsFirstFault, isTheFaultOfTheLowestFaceOnAnyNumberOfThreads)
+{
+    caseWriter::Mesh m = caseWriter::hexBox(40, 30, 20);  // 74600 faces, 69400 of them internal
+    GetParam().change(m);
+    writeCase(m, {caseWriter::Format::binary});
+    for (const char* threads : {"1", "7"}) {
+        SCOPED_TRACE(std::string("threads ") + threads);
+        ::setenv("VESK_THREADS", threads, 1);
+        const fs::path caseDir(dir());
+        const Vesk::Time time(Vesk::Time::controlDictName, caseDir.parent_path().string(),
+                              caseDir.filename().string());
+        expectError(
+            [&] {
+                const Vesk::fvMesh mesh(Vesk::IOobject(Vesk::polyMesh::defaultRegion, time.timeName(), time,
+                                                       Vesk::IOobject::MUST_READ, Vesk::IOobject::NO_WRITE,
+                                                       false));
+            },
+            GetParam().fragments);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ThreadsFirstFault,
+    ::testing::Values(FirstFault{"facePointOutOfRange",
+                                 [](caseWriter::Mesh& m) {
+                                     m.faces[70000][1] = 99999;
+                                     m.faces[10][2] = 88888;
+                                 },
+                                 {"constant/polyMesh/faces", "face 10 uses point 88888"}},
+                      FirstFault{"negativeOwner",
+                                 [](caseWriter::Mesh& m) {
+                                     m.owner[70000] = -2;
+                                     m.owner[20] = -5;
+                                 },
+                                 {"constant/polyMesh/owner", "face 20 has the negative cell label -5"}},
+                      FirstFault{"negativeNeighbour",
+                                 [](caseWriter::Mesh& m) {
+                                     m.neighbour[69000] = -2;
+                                     m.neighbour[25] = -7;
+                                 },
+                                 {"constant/polyMesh/neighbour", "face 25 has the negative cell label -7"}},
+                      FirstFault{"faceWithItsOwnerOnBothSides",
+                                 [](caseWriter::Mesh& m) {
+                                     m.neighbour[69000] = m.owner[69000];
+                                     m.neighbour[30] = m.owner[30];
+                                 },
+                                 {"constant/polyMesh/neighbour", "face 30 has the cell ", " on both sides"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
