@@ -28,6 +28,17 @@ std::vector<unsigned char> bytesOf(const std::vector<T, Allocator>& values)
     return bytes;
 }
 
+// A mesh read afresh: a time database of its own, so nothing is shared with other meshes.
+struct freshMesh {
+    explicit freshMesh(const fs::path& caseDir)
+    : time(Vesk::Time::controlDictName, caseDir.parent_path().string(), caseDir.filename().string()),
+      mesh(Vesk::IOobject(Vesk::polyMesh::defaultRegion, time.timeName(), time, Vesk::IOobject::MUST_READ,
+                          Vesk::IOobject::NO_WRITE, false))
+    {}
+    const Vesk::Time time;
+    const Vesk::fvMesh mesh;
+};
+
 struct Derived {
     Vesk::labelList cellOffsets, cellFaces;
     std::vector<const Vesk::cellModel*> models;
@@ -44,16 +55,12 @@ protected:
         CaseTest::TearDown();
     }
 
-    // What a mesh read afresh (a time database of its own, so nothing is shared) derives on that
-    // many threads.
+    // What a mesh read afresh derives on that many threads.
     Derived derive(const char* threads)
     {
         ::setenv("VESK_THREADS", threads, 1);
-        const fs::path caseDir(dir());
-        const Vesk::Time time(Vesk::Time::controlDictName, caseDir.parent_path().string(),
-                              caseDir.filename().string());
-        const Vesk::fvMesh mesh(Vesk::IOobject(Vesk::polyMesh::defaultRegion, time.timeName(), time,
-                                               Vesk::IOobject::MUST_READ, Vesk::IOobject::NO_WRITE, false));
+        const freshMesh fresh(dir());
+        const Vesk::fvMesh& mesh = fresh.mesh;
         Derived d;
         // The centres first: they are made without the face geometry of all faces.
         d.cellCentres = bytesOf(mesh.C());
@@ -154,13 +161,9 @@ TEST_P(ThreadsLists, listTheFacesOfEachCellAndTheCellsAroundEachPointAscending)
     for (const char* threads : {"1", "7"}) {
         SCOPED_TRACE(std::string("threads ") + threads);
         ::setenv("VESK_THREADS", threads, 1);
-        const fs::path caseDir(dir());
-        const Vesk::Time time(Vesk::Time::controlDictName, caseDir.parent_path().string(),
-                              caseDir.filename().string());
-        const Vesk::fvMesh mesh(Vesk::IOobject(Vesk::polyMesh::defaultRegion, time.timeName(), time,
-                                               Vesk::IOobject::MUST_READ, Vesk::IOobject::NO_WRITE, false));
-        EXPECT_EQ(lists(mesh.cells()), expected.cellFaces);
-        EXPECT_EQ(lists(mesh.pointCells()), expected.pointCells);
+        const freshMesh fresh(dir());
+        EXPECT_EQ(lists(fresh.mesh.cells()), expected.cellFaces);
+        EXPECT_EQ(lists(fresh.mesh.pointCells()), expected.pointCells);
     }
 }
 
@@ -219,16 +222,7 @@ TEST_P(ThreadsFirstFault, isTheFaultOfTheLowestFaceOnAnyNumberOfThreads)
     for (const char* threads : {"1", "7"}) {
         SCOPED_TRACE(std::string("threads ") + threads);
         ::setenv("VESK_THREADS", threads, 1);
-        const fs::path caseDir(dir());
-        const Vesk::Time time(Vesk::Time::controlDictName, caseDir.parent_path().string(),
-                              caseDir.filename().string());
-        expectError(
-            [&] {
-                const Vesk::fvMesh mesh(Vesk::IOobject(Vesk::polyMesh::defaultRegion, time.timeName(), time,
-                                                       Vesk::IOobject::MUST_READ, Vesk::IOobject::NO_WRITE,
-                                                       false));
-            },
-            GetParam().fragments);
+        expectError([&] { const freshMesh fresh(dir()); }, GetParam().fragments);
     }
 }
 
