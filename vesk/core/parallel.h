@@ -106,15 +106,13 @@ std::size_t parallelFindFirst(std::size_t n, std::size_t grain, Found&& found)
 {
     grain = std::max(grain, std::size_t(1));
     std::vector<std::size_t> firsts((n + grain - 1)/grain, n);
-    parallelFor(label(firsts.size()), [&](label range)
+    parallelForRanges(n, grain, [&](std::size_t begin, std::size_t end)
     {
-        const std::size_t begin = std::size_t(range)*grain;
-        const std::size_t end = std::min(begin + grain, n);
         for (std::size_t i = begin; i < end; ++i)
         {
             if (found(i))
             {
-                firsts[range] = i;
+                firsts[begin/grain] = i;
                 return;
             }
         }
