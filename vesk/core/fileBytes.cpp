@@ -2,12 +2,14 @@
 // straight into the buffer that the streams read, sized before anything is written to it.
 
 #include "Istream.h"
+#include "inflatingFiles.h"
 #include "parallel.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
@@ -241,23 +243,40 @@ private:
     std::string error_;
 };
 
-byteBuffer readGzip(const fileName& file, std::size_t maxBytes, std::size_t maxTextBytes)
+//- Inflates on after the done bytes that bytes holds, until the content ends or want bytes are
+//  there; returns the new done. Content larger than it promised grows the buffer geometrically.
+std::size_t inflateUpTo(gzipReader& gz, byteBuffer& bytes, std::size_t done, std::size_t want)
 {
-    gzipReader gz(file);
+    done = gz.read(bytes, done);
+    while (!gz.finished() && done == bytes.size() && bytes.size() < want)
+    {
+        bytes.resize(std::min(want, 2*bytes.size() + (std::size_t(1) << 16)));
+        done = gz.read(bytes, done);
+    }
+    return done;
+}
+
+//- The content of the file, of which bytes holds the first done bytes that gz inflated.
+byteBuffer gzipContent
+(
+    const fileName& file,
+    gzipReader& gz,
+    byteBuffer bytes,
+    std::size_t done,
+    std::size_t maxBytes,
+    std::size_t maxTextBytes
+)
+{
     if (maxTextBytes == 0)
     {
         maxTextBytes = gzipLimit(gz.compressedBytes());
     }
     // Up to one byte past the limit, which tells a file of exactly the limit from a larger one.
     const std::size_t want = maxBytes ? maxBytes : maxTextBytes + 1;
-    byteBuffer bytes(std::min(want, gz.promisedBytes()));
-    std::size_t done = gz.read(bytes, 0);
-    // Larger than it promised: grown geometrically up to the limit.
-    while (!gz.finished() && done == bytes.size() && bytes.size() < want)
-    {
-        bytes.resize(std::min(want, 2*bytes.size() + (std::size_t(1) << 16)));
-        done = gz.read(bytes, done);
-    }
+    // What was inflated under a larger limit counts as far as this one goes.
+    done = std::min(done, want);
+    bytes.resize(std::min(bytes.size(), want));
+    done = inflateUpTo(gz, bytes, done, want);
     bytes.resize(done);
 
     if (!maxBytes && done > maxTextBytes)
@@ -276,15 +295,27 @@ byteBuffer readGzip(const fileName& file, std::size_t maxBytes, std::size_t maxT
     return bytes;
 }
 
-} // namespace
-
-
-byteBuffer readFileBytes(const fileName& file, std::size_t maxBytes, std::size_t maxTextBytes)
+//- A buffer for the content of a gzip file read up to want bytes, sized by what the file promises.
+byteBuffer gzipBuffer(const gzipReader& gz, std::size_t want)
 {
-    const bool gzipped = file.size() > 3 && file.compare(file.size() - 3, 3, ".gz") == 0;
+    return byteBuffer(std::min(want, gz.promisedBytes()));
+}
+
+byteBuffer readGzip(const fileName& file, std::size_t maxBytes, std::size_t maxTextBytes)
+{
+    gzipReader gz(file);
+    const std::size_t limit = maxTextBytes ? maxTextBytes : gzipLimit(gz.compressedBytes());
+    byteBuffer bytes = gzipBuffer(gz, maxBytes ? maxBytes : limit + 1);
+    return gzipContent(file, gz, std::move(bytes), 0, maxBytes, maxTextBytes);
+}
+
+//- Reading errors other than the toolkit's (memory running out) as toolkit errors naming the file.
+template<class Read>
+byteBuffer reading(const fileName& file, Read&& read)
+{
     try
     {
-        return gzipped ? readGzip(file, maxBytes, maxTextBytes) : readPlain(file, maxBytes);
+        return read();
     }
     catch (const error&)
     {
@@ -295,6 +326,118 @@ byteBuffer readFileBytes(const fileName& file, std::size_t maxBytes, std::size_t
         fatalIOError(bytesFunction, file, 0, std::string("reading failed: ") + e.what());
     }
 }
+
+} // namespace
+
+
+byteBuffer readFileBytes(const fileName& file, std::size_t maxBytes, std::size_t maxTextBytes)
+{
+    const bool gzipped = file.size() > 3 && file.compare(file.size() - 3, 3, ".gz") == 0;
+    return reading(file, [&]
+    {
+        return gzipped ? readGzip(file, maxBytes, maxTextBytes) : readPlain(file, maxBytes);
+    });
+}
+
+
+struct inflatingFiles::inflation
+{
+    fileName file;
+    //- As it was before the file was opened.
+    fileIdentity identity;
+    std::unique_ptr<gzipReader> gz;
+    byteBuffer bytes;
+    std::size_t done = 0;
+    std::exception_ptr error;
+    bool inflated = false;
+    bool taken = false;
+};
+
+
+inflatingFiles::inflatingFiles(const std::vector<fileName>& files)
+{
+    for (const fileName& file : files)
+    {
+        inflations_.push_back(std::make_unique<inflation>());
+        inflations_.back()->file = file;
+    }
+    if (inflations_.empty()) return;
+    try
+    {
+        thread_ = std::thread([this] { inflateAll(); });
+    }
+    catch (const std::system_error&)
+    {
+        // Without a thread the files are read as they are wanted.
+        inflations_.clear();
+    }
+}
+
+
+inflatingFiles::~inflatingFiles()
+{
+    if (!thread_.joinable()) return;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    thread_.join();
+}
+
+
+void inflatingFiles::inflateAll()
+{
+    const parallelDetail::workerScope scope;
+    for (const std::unique_ptr<inflation>& in : inflations_)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (stop_) return;
+        }
+        try
+        {
+            in->identity = identityOf(in->file);
+            in->gz = std::make_unique<gzipReader>(in->file);
+            const std::size_t want = gzipLimit(in->gz->compressedBytes()) + 1;
+            in->bytes = gzipBuffer(*in->gz, want);
+            in->done = inflateUpTo(*in->gz, in->bytes, 0, want);
+        }
+        catch (...)
+        {
+            in->error = std::current_exception();
+        }
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            in->inflated = true;
+        }
+        inflated_.notify_all();
+    }
+}
+
+
+std::optional<byteBuffer> inflatingFiles::take(const fileIdentity& file, std::size_t maxTextBytes)
+{
+    const auto found = std::find_if
+    (
+        inflations_.begin(), inflations_.end(),
+        [&](const std::unique_ptr<inflation>& in) { return in->file == file.path && !in->taken; }
+    );
+    if (found == inflations_.end()) return std::nullopt;
+    inflation& in = **found;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        inflated_.wait(lock, [&] { return in.inflated; });
+    }
+    in.taken = true;
+    // A file changed since it began to inflate is read anew.
+    if (!in.identity.sameFile(file)) return std::nullopt;
+    return reading(in.file, [&]
+    {
+        if (in.error) std::rethrow_exception(in.error);
+        return gzipContent(in.file, *in.gz, std::move(in.bytes), in.done, 0, maxTextBytes);
+    });
+}
+
 
 std::size_t gzipLimit(std::size_t compressedBytes)
 {

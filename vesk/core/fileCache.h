@@ -67,6 +67,14 @@ public:
         return object;
     }
 
+    //- Whether read() of the file name (or name.gz) would hand back what it keeps, reading nothing.
+    bool keeps(const fileName& name) const
+    {
+        const auto found = files_.find(name);
+        return found != files_.end() && found->second.id.settled
+            && found->second.id.sameFile(identityOf(name));
+    }
+
     //- The object named what that compute() derived from the given sources, which it keeps alive;
     //  computed again when the sources (or tag) differ. One object is kept per name.
     template<class T, class Compute>

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <initializer_list>
 #include <numeric>
+#include <optional>
 #include <type_traits>
 
 #include "Time.h"
+#include "inflatingFiles.h"
 #include "parallel.h"
 
 namespace Vesk
@@ -51,10 +53,19 @@ Istream openMeshFile
     const word& name,
     std::initializer_list<const char*> classes,
     word& headerClass,
-    std::size_t maxTextBytes
+    std::size_t maxTextBytes,
+    const fileIdentity& identity,
+    inflatingFiles& inflating
 )
 {
-    Istream is(file, maxTextBytes);
+    std::optional<byteBuffer> inflated = inflating.take(identity, maxTextBytes);
+    Istream is = inflated
+      ? Istream
+        (
+            std::make_shared<const byteBuffer>(std::move(*inflated)), 0, std::string_view::npos,
+            identity.path, 1, streamFormat()
+        )
+      : Istream(file, maxTextBytes);
     is.setCaseDir(caseDir);
     headerClass = readHeader(is).get<word>("class");
     if (std::find(classes.begin(), classes.end(), headerClass) == classes.end())
@@ -409,6 +420,27 @@ void polyMesh::readMesh(sourceFiles& files)
         file = isFile(path, false) ? path : fileName(path + ".gz");
         return path;
     };
+
+    // The files that the faces bound inflate on a thread of their own while the faces are read:
+    // inflating holds one core, whatever the number. Each gets its bound when it is read, in its
+    // turn, and a file that cannot be found now is left to that turn, which tells why.
+    std::vector<fileName> ahead;
+    for (const word name : {"owner", "neighbour", "points"})
+    {
+        word instance;
+        fileName file;
+        try
+        {
+            const fileName path = locate(name, instance, file);
+            if (file != path && !cache_->keeps(path)) ahead.push_back(file);
+        }
+        catch (const error&)
+        {
+            break;
+        }
+    }
+    inflatingFiles inflating(ahead);
+
     const auto read = [&]
     (
         const word& name,
@@ -421,11 +453,13 @@ void polyMesh::readMesh(sourceFiles& files)
     {
         const fileName path = locate(name, instance, file);
         using T = std::decay_t<decltype(readBody(std::declval<Istream&>(), word()))>;
-        return cache_->read<T>(path, [&](const fileIdentity&)
+        return cache_->read<T>(path, [&](const fileIdentity& identity)
         {
             word headerClass;
-            Istream is =
-                openMeshFile(path, time().path(), name, classes, headerClass, maxTextBytes);
+            Istream is = openMeshFile
+            (
+                path, time().path(), name, classes, headerClass, maxTextBytes, identity, inflating
+            );
             return readBody(is, headerClass);
         });
     };

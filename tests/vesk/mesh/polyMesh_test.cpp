@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <typeinfo>
+
+#include <unistd.h>
+#include <zlib.h>
 
 namespace {
 
@@ -399,6 +404,171 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 {"constant/polyMesh/owner.gz", "decompresses to more than"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The mesh's gzip files inflate side by side: whatever they hold, what is read, and which error
+// wins, is what reading them one after the other in their order gives.
+struct GzipMesh {
+    const char* name;
+    std::function<void(const std::string& dir)> spoil;
+    std::vector<std::string> fragments;  // empty: the mesh reads as written; else the error's file first
+};
+
+std::string fileText(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFileText(const std::string& file, const std::string& text)
+{
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+const std::string polyMeshDir = "constant/polyMesh/";
+
+// A gzip header followed by a block type that does not exist.
+void corrupt(const std::string& dir, const std::string& name)
+{
+    writeFileText(dir + "/" + polyMeshDir + name + ".gz",
+                  std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) + std::string(64, '\xff'));
+}
+
+void cut(const std::string& dir, const std::string& name)
+{
+    const std::string file = dir + "/" + polyMeshDir + name + ".gz";
+    const std::string bytes = fileText(file);
+    writeFileText(file, bytes.substr(0, bytes.size() / 2));
+}
+
+// The file's text with blanks before its list: blanks compress to almost nothing.
+void padded(const std::string& dir, const std::string& name, const std::string& cls, std::size_t blanks,
+            const std::string& list)
+{
+    fs::remove(fs::path(dir) / (polyMeshDir + name + ".gz"));
+    caseWriter::WriteOptions gzipped;
+    gzipped.gzip = true;
+    caseWriter::CaseWriter(dir, gzipped).writeRaw(polyMeshDir + name, cls, "\n" + std::string(blanks, ' ') + list);
+}
+
+// The gzip file of a text that is not gzip data, or of two members, or of one with bytes after it.
+std::string gzipped(const std::string& text)
+{
+    const std::string scratch = (fs::temp_directory_path() / ("veskGzipMember" + std::to_string(::getpid()))).string();
+    gzFile gz = gzopen(scratch.c_str(), "wb");
+    gzwrite(gz, text.data(), unsigned(text.size()));
+    gzclose(gz);
+    const std::string bytes = fileText(scratch);
+    fs::remove(scratch);
+    return bytes;
+}
+
+void reformed(const std::string& dir, const std::string& name,
+              const std::function<std::string(const std::string& text)>& form)
+{
+    const std::string file = dir + "/" + polyMeshDir + name + ".gz";
+    gzFile gz = gzopen(file.c_str(), "rb");
+    std::string text;
+    char buffer[4096];
+    for (int n; (n = gzread(gz, buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(n));
+    gzclose(gz);
+    writeFileText(file, form(text));
+}
+
+class GzipMeshTest : public CaseTest, public ::testing::WithParamInterface<GzipMesh> {};
+
+TEST_P(GzipMeshTest, ReadsAsFileAfterFileDoes)
+{
+    const caseWriter::Mesh m = caseWriter::hexBox(2, 1, 1);  // 12 points, 11 faces, 44 face points
+    caseWriter::WriteOptions options;
+    options.gzip = true;
+    writeCase(m, options);
+    GetParam().spoil(dir());
+    if (!GetParam().fragments.empty()) {
+        std::vector<std::string> fragments = GetParam().fragments;
+        fragments[0] = path(fragments[0]);
+        expectError([&] { mesh(); }, fragments);
+        return;
+    }
+    const Vesk::fvMesh& mesh = this->mesh();
+    ASSERT_EQ(mesh.nPoints(), label(m.points.size()));
+    for (std::size_t i = 0; i < m.points.size(); ++i) EXPECT_EQ(mesh.points()[i], toPoint(m.points[i]));
+    EXPECT_EQ(std::vector<int>(mesh.faceOwner().begin(), mesh.faceOwner().end()), m.owner);
+    EXPECT_EQ(std::vector<int>(mesh.faceNeighbour().begin(), mesh.faceNeighbour().end()), m.neighbour);
+    EXPECT_EQ(mesh.nCells(), m.nCells);
+}
+
+const std::string ownerBound = "more than " + std::to_string(Vesk::textBytesFor(11)) + " bytes";
+const std::string pointsBound = "more than " + std::to_string(Vesk::textBytesFor(3 * 44)) + " bytes";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, GzipMeshTest,
+    ::testing::Values(
+        GzipMesh{"facesAndOwnerCorrupt",
+                 [](const std::string& d) { corrupt(d, "faces"); corrupt(d, "owner"); },
+                 {"constant/polyMesh/faces.gz", "cannot decompress file"}},
+        GzipMesh{"ownerAndPointsCorrupt",
+                 [](const std::string& d) { corrupt(d, "points"); corrupt(d, "owner"); },
+                 {"constant/polyMesh/owner.gz", "cannot decompress file"}},
+        GzipMesh{"neighbourCutAndPointsCorrupt",
+                 [](const std::string& d) { cut(d, "neighbour"); corrupt(d, "points"); },
+                 {"constant/polyMesh/neighbour.gz", "unexpected end of file"}},
+        GzipMesh{"facesCutAndNeighbourMissing",
+                 [](const std::string& d) { cut(d, "faces"); fs::remove(d + "/" + polyMeshDir + "neighbour.gz"); },
+                 {"constant/polyMesh/faces.gz", "unexpected end of file"}},
+        GzipMesh{"ownerMissingAndPointsCorrupt",
+                 [](const std::string& d) { fs::remove(d + "/" + polyMeshDir + "owner.gz"); corrupt(d, "points"); },
+                 {"constant/polyMesh/owner", "cannot find file owner"}},
+        GzipMesh{"ownerPastItsBoundAndNeighbourCorrupt",
+                 [](const std::string& d) {
+                     padded(d, "owner", "labelList", Vesk::textBytesFor(11), "11{0}\n");
+                     corrupt(d, "neighbour");
+                 },
+                 {"constant/polyMesh/owner.gz", ownerBound}},
+        // past the bound of a gzip file of unknown content as well
+        GzipMesh{"ownerFarPastItsBound",
+                 [](const std::string& d) {
+                     padded(d, "owner", "labelList", Vesk::gzipLimit(0) + 1, "11{0}\n");
+                 },
+                 {"constant/polyMesh/owner.gz", ownerBound}},
+        GzipMesh{"pointsPastTheirBound",
+                 [](const std::string& d) {
+                     padded(d, "points", "vectorField", Vesk::textBytesFor(3 * 44), "12{(0 0 0)}\n");
+                 },
+                 {"constant/polyMesh/points.gz", pointsBound}},
+        GzipMesh{"ownerOfTwoMembers",
+                 [](const std::string& d) {
+                     reformed(d, "owner", [](const std::string& t) {
+                         return gzipped(t.substr(0, t.size() / 2)) + gzipped(t.substr(t.size() / 2));
+                     });
+                 },
+                 {}},
+        GzipMesh{"pointsWithBytesAfterTheirMember",
+                 [](const std::string& d) {
+                     reformed(d, "points", [](const std::string& t) { return gzipped(t) + "\n\n"; });
+                 },
+                 {}},
+        GzipMesh{"neighbourNotGzipped",
+                 [](const std::string& d) { reformed(d, "neighbour", [](const std::string& t) { return t; }); },
+                 {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Lists long enough to be read on several threads read the same from gzip files inflated side by
+// side as from plain ones.
+TEST_F(CaseTest, LargeGzipMeshReadsAsWritten)
+{
+    const caseWriter::Mesh m = caseWriter::hexBox(14, 13, 12);
+    caseWriter::WriteOptions options;
+    options.gzip = true;
+    writeCase(m, options);
+    const Vesk::fvMesh& mesh = this->mesh();
+    ASSERT_EQ(mesh.nPoints(), label(m.points.size()));
+    for (std::size_t i = 0; i < m.points.size(); ++i) ASSERT_EQ(mesh.points()[i], toPoint(m.points[i])) << i;
+    ASSERT_EQ(mesh.nFaces(), label(m.faces.size()));
+    for (std::size_t i = 0; i < m.faces.size(); ++i)
+        ASSERT_EQ(std::vector<int>(mesh.faces()[i].begin(), mesh.faces()[i].end()), m.faces[i]) << "face " << i;
+    EXPECT_EQ(std::vector<int>(mesh.faceOwner().begin(), mesh.faceOwner().end()), m.owner);
+    EXPECT_EQ(std::vector<int>(mesh.faceNeighbour().begin(), mesh.faceNeighbour().end()), m.neighbour);
+}
 
 // A zone file that cannot be read costs its own zones: the mesh loads, with one warning naming the
 // file and what is wrong, and the other zone files are read.
