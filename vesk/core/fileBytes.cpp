@@ -256,6 +256,20 @@ std::size_t inflateUpTo(gzipReader& gz, byteBuffer& bytes, std::size_t done, std
     return done;
 }
 
+//- A content of size bytes may take up to maxTextBytes.
+void checkInflatedSize(const fileName& file, std::size_t size, std::size_t maxTextBytes)
+{
+    if (size > maxTextBytes)
+    {
+        fatalIOError
+        (
+            bytesFunction, file, 0,
+            "the file decompresses to more than " + std::to_string(maxTextBytes)
+          + " bytes, more than its content can take"
+        );
+    }
+}
+
 //- The content of the file, of which bytes holds the first done bytes that gz inflated.
 byteBuffer gzipContent
 (
@@ -279,14 +293,9 @@ byteBuffer gzipContent
     done = inflateUpTo(gz, bytes, done, want);
     bytes.resize(done);
 
-    if (!maxBytes && done > maxTextBytes)
+    if (!maxBytes)
     {
-        fatalIOError
-        (
-            bytesFunction, file, 0,
-            "the file decompresses to more than " + std::to_string(maxTextBytes)
-          + " bytes, more than its content can take"
-        );
+        checkInflatedSize(file, done, maxTextBytes);
     }
     if (!gz.error().empty() && !(maxBytes && done == maxBytes))
     {
@@ -311,7 +320,7 @@ byteBuffer readGzip(const fileName& file, std::size_t maxBytes, std::size_t maxT
 
 //- Reading errors other than the toolkit's (memory running out) as toolkit errors naming the file.
 template<class Read>
-byteBuffer reading(const fileName& file, Read&& read)
+auto reading(const fileName& file, Read&& read) -> decltype(read())
 {
     try
     {
@@ -342,24 +351,32 @@ byteBuffer readFileBytes(const fileName& file, std::size_t maxBytes, std::size_t
 
 struct inflatingFiles::inflation
 {
-    fileName file;
+    aheadFile ahead;
     //- As it was before the file was opened.
     fileIdentity identity;
+    std::size_t compressedBytes = 0;
+    std::exception_ptr error;
+    //- Its content inflated in part, for a larger bound or an error to be seen to.
     std::unique_ptr<gzipReader> gz;
     byteBuffer bytes;
     std::size_t done = 0;
-    std::exception_ptr error;
+    //- Or its content inflated whole, or the guess made of that.
+    std::size_t size = 0;
+    content whole;
     bool inflated = false;
     bool taken = false;
 };
 
 
-inflatingFiles::inflatingFiles(const std::vector<fileName>& files)
+inflatingFiles::inflatingFiles(std::vector<aheadFile> files)
 {
-    for (const fileName& file : files)
+    // Only with a core to spare: one thread asked for, or parallel work of which this is a part,
+    // keeps every file to its turn.
+    if (nThreads() < 2 || parallelDetail::inWorker()) return;
+    for (aheadFile& file : files)
     {
         inflations_.push_back(std::make_unique<inflation>());
-        inflations_.back()->file = file;
+        inflations_.back()->ahead = std::move(file);
     }
     if (inflations_.empty()) return;
     try
@@ -368,7 +385,7 @@ inflatingFiles::inflatingFiles(const std::vector<fileName>& files)
     }
     catch (const std::system_error&)
     {
-        // Without a thread the files are read as they are wanted.
+        // Without a thread the files are read in their turn.
         inflations_.clear();
     }
 }
@@ -394,17 +411,45 @@ void inflatingFiles::inflateAll()
             const std::lock_guard<std::mutex> lock(mutex_);
             if (stop_) return;
         }
+        const fileName& file = in->ahead.file;
         try
         {
-            in->identity = identityOf(in->file);
-            in->gz = std::make_unique<gzipReader>(in->file);
-            const std::size_t want = gzipLimit(in->gz->compressedBytes()) + 1;
-            in->bytes = gzipBuffer(*in->gz, want);
-            in->done = inflateUpTo(*in->gz, in->bytes, 0, want);
+            in->identity = identityOf(file);
+            in->gz = std::make_unique<gzipReader>(file);
+            in->compressedBytes = in->gz->compressedBytes();
+            const std::size_t limit = gzipLimit(in->compressedBytes);
+            in->bytes = gzipBuffer(*in->gz, limit + 1);
+            in->done = inflateUpTo(*in->gz, in->bytes, 0, limit + 1);
+            if (in->gz->finished() && in->gz->error().empty() && in->done <= limit)
+            {
+                in->bytes.resize(in->done);
+                in->size = in->done;
+                in->whole.bytes = std::make_shared<const byteBuffer>(std::move(in->bytes));
+                in->gz.reset();
+            }
         }
         catch (...)
         {
             in->error = std::current_exception();
+        }
+        if (in->whole.bytes && in->ahead.guess)
+        {
+            bool warned = false;
+            const caseWarningHandler warnings([&](const std::string&) { warned = true; });
+            try
+            {
+                Istream is(in->whole.bytes, 0, std::string_view::npos, file, 1, streamFormat());
+                std::shared_ptr<void> guess = in->ahead.guess(is);
+                if (!warned)
+                {
+                    in->whole.guess = std::move(guess);
+                    in->whole.bytes.reset();
+                }
+            }
+            catch (...)
+            {
+                // The file is read in its turn, which tells what is wrong with it.
+            }
         }
         {
             const std::lock_guard<std::mutex> lock(mutex_);
@@ -415,12 +460,19 @@ void inflatingFiles::inflateAll()
 }
 
 
-std::optional<byteBuffer> inflatingFiles::take(const fileIdentity& file, std::size_t maxTextBytes)
+std::optional<inflatingFiles::content> inflatingFiles::take
+(
+    const fileIdentity& file,
+    std::size_t maxTextBytes
+)
 {
     const auto found = std::find_if
     (
         inflations_.begin(), inflations_.end(),
-        [&](const std::unique_ptr<inflation>& in) { return in->file == file.path && !in->taken; }
+        [&](const std::unique_ptr<inflation>& in)
+        {
+            return in->ahead.file == file.path && !in->taken;
+        }
     );
     if (found == inflations_.end()) return std::nullopt;
     inflation& in = **found;
@@ -431,11 +483,24 @@ std::optional<byteBuffer> inflatingFiles::take(const fileIdentity& file, std::si
     in.taken = true;
     // A file changed since it began to inflate is read anew.
     if (!in.identity.sameFile(file)) return std::nullopt;
-    return reading(in.file, [&]
+    const fileName& name = in.ahead.file;
+    reading(name, [&]
     {
         if (in.error) std::rethrow_exception(in.error);
-        return gzipContent(in.file, *in.gz, std::move(in.bytes), in.done, 0, maxTextBytes);
+        if (in.gz)
+        {
+            in.whole.bytes = std::make_shared<const byteBuffer>
+            (
+                gzipContent(name, *in.gz, std::move(in.bytes), in.done, 0, maxTextBytes)
+            );
+        }
+        else
+        {
+            const std::size_t limit = maxTextBytes ? maxTextBytes : gzipLimit(in.compressedBytes);
+            checkInflatedSize(name, in.size, limit);
+        }
     });
+    return std::move(in.whole);
 }
 
 

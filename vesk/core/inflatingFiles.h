@@ -3,6 +3,7 @@
 // inflating a file takes one core, however many there are, and the others need not wait for it.
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,19 +19,40 @@ namespace Vesk
 class inflatingFiles
 {
 public:
-    //- Starts inflating the files, one after the other in their order. Until one is taken, its
+    //- What the caller would make of a file, read ahead from a stream over its whole content on
+    //  the inflating thread: a guess that the caller checks against what it knows by then. An
+    //  error it raises, or a case warning it gives, leaves the file to be read in its turn.
+    using guessing = std::function<std::shared_ptr<void>(Istream&)>;
+
+    struct aheadFile
+    {
+        fileName file;
+        //- None: the file is only inflated.
+        guessing guess;
+    };
+
+    //- What a file became ahead: its content, or what the guess made of it (the content is then
+    //  not kept: a guess that does not hold leaves the file to be read again).
+    struct content
+    {
+        std::shared_ptr<const byteBuffer> bytes;
+        std::shared_ptr<void> guess;
+    };
+
+    //- Starts inflating the files, one after the other in their order, where there is more than
+    //  one thread to work on and this is no part of parallel work already. Until one is taken, its
     //  content is bounded by gzipLimit of its compressed size, as that of any gzip file whose
     //  reader does not know what it holds.
-    explicit inflatingFiles(const std::vector<fileName>& files);
+    explicit inflatingFiles(std::vector<aheadFile> files);
     //- Waits for the file being inflated; those not begun yet are left.
     ~inflatingFiles();
     inflatingFiles(const inflatingFiles&) = delete;
     inflatingFiles& operator=(const inflatingFiles&) = delete;
 
-    //- What readFileBytes(file.path, 0, maxTextBytes) gives, the error it raises included, when
-    //  the file is one of them and had this identity before it was opened; nothing otherwise.
-    //  Each is taken once.
-    std::optional<byteBuffer> take(const fileIdentity& file, std::size_t maxTextBytes);
+    //- When the file is one of them and had this identity before it was opened: the content
+    //  that readFileBytes(file.path, 0, maxTextBytes) gives, raising the error it raises, or
+    //  the guess at it; nothing otherwise. Each is taken once.
+    std::optional<content> take(const fileIdentity& file, std::size_t maxTextBytes);
 
 private:
     struct inflation;

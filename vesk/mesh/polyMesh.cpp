@@ -44,35 +44,35 @@ bool outOfRange(label l, label n)
     return std::make_unsigned_t<label>(l) >= std::make_unsigned_t<label>(n);
 }
 
-//- Opens a mesh file of the case in caseDir (where the <case> of its includes points) and reads
-//  its header; a class other than the given ones is an error.
-Istream openMeshFile
+//- Reads the header of a mesh file of the case in caseDir (where the <case> of its includes
+//  points); a class other than the given ones is an error.
+void readMeshHeader
 (
-    const fileName& file,
+    Istream& is,
     const fileName& caseDir,
     const word& name,
     std::initializer_list<const char*> classes,
-    word& headerClass,
-    std::size_t maxTextBytes,
-    const fileIdentity& identity,
-    inflatingFiles& inflating
+    word& headerClass
 )
 {
-    std::optional<byteBuffer> inflated = inflating.take(identity, maxTextBytes);
-    Istream is = inflated
-      ? Istream
-        (
-            std::make_shared<const byteBuffer>(std::move(*inflated)), 0, std::string_view::npos,
-            identity.path, 1, streamFormat()
-        )
-      : Istream(file, maxTextBytes);
     is.setCaseDir(caseDir);
     headerClass = readHeader(is).get<word>("class");
     if (std::find(classes.begin(), classes.end(), headerClass) == classes.end())
     {
         is.fatal("unexpected class " + quotedText(headerClass) + " in a mesh " + name + " file");
     }
-    return is;
+}
+
+//- A guess at the list of a mesh file, of any length: the caller checks it against its bound.
+template<class T>
+inflatingFiles::guessing listGuess(const fileName& caseDir, const word& name, const char* cls)
+{
+    return [=](Istream& is) -> std::shared_ptr<void>
+    {
+        word headerClass;
+        readMeshHeader(is, caseDir, name, {cls}, headerClass);
+        return std::make_shared<List<T>>(readList<T>(is));
+    };
 }
 
 //- Every face has at least 3 points, and the offsets of the compact form agree with its labels.
@@ -421,10 +421,12 @@ void polyMesh::readMesh(sourceFiles& files)
         return path;
     };
 
-    // The files that the faces bound inflate on a thread of their own while the faces are read:
-    // inflating holds one core, whatever the number. Each gets its bound when it is read, in its
-    // turn, and a file that cannot be found now is left to that turn, which tells why.
-    std::vector<fileName> ahead;
+    // The files that the faces bound inflate and are read on a thread of their own while the
+    // faces are read: inflating holds one core, whatever the number. What was read ahead holds
+    // when it is within the bounds the faces set; anything else (a file past them, an error, a
+    // warning) is left to the file's turn, which reads it as if nothing had been read ahead. A
+    // file that cannot be found now is left to its turn too, which tells why.
+    std::vector<inflatingFiles::aheadFile> ahead;
     for (const word name : {"owner", "neighbour", "points"})
     {
         word instance;
@@ -432,14 +434,25 @@ void polyMesh::readMesh(sourceFiles& files)
         try
         {
             const fileName path = locate(name, instance, file);
-            if (file != path && !cache_->keeps(path)) ahead.push_back(file);
+            if (file != path && !cache_->keeps(path))
+            {
+                ahead.push_back
+                (
+                    {
+                        file,
+                        name == "points"
+                          ? listGuess<vector>(time().path(), name, "vectorField")
+                          : listGuess<label>(time().path(), name, "labelList")
+                    }
+                );
+            }
         }
         catch (const error&)
         {
             break;
         }
     }
-    inflatingFiles inflating(ahead);
+    inflatingFiles inflating(std::move(ahead));
 
     const auto read = [&]
     (
@@ -448,6 +461,7 @@ void polyMesh::readMesh(sourceFiles& files)
         fileName& file,
         std::initializer_list<const char*> classes,
         std::size_t maxTextBytes,
+        std::size_t maxSize,
         auto&& readBody
     )
     {
@@ -455,11 +469,21 @@ void polyMesh::readMesh(sourceFiles& files)
         using T = std::decay_t<decltype(readBody(std::declval<Istream&>(), word()))>;
         return cache_->read<T>(path, [&](const fileIdentity& identity)
         {
+            std::optional<inflatingFiles::content> inflated =
+                inflating.take(identity, maxTextBytes);
+            if (inflated && inflated->guess)
+            {
+                T& guess = *static_cast<T*>(inflated->guess.get());
+                if (guess.size() <= maxSize) return std::move(guess);
+            }
+            Istream is = inflated && inflated->bytes
+              ? Istream
+                (
+                    inflated->bytes, 0, std::string_view::npos, identity.path, 1, streamFormat()
+                )
+              : Istream(path, maxTextBytes);
             word headerClass;
-            Istream is = openMeshFile
-            (
-                path, time().path(), name, classes, headerClass, maxTextBytes, identity, inflating
-            );
+            readMeshHeader(is, time().path(), name, classes, headerClass);
             return readBody(is, headerClass);
         });
     };
@@ -469,7 +493,7 @@ void polyMesh::readMesh(sourceFiles& files)
     // at most, and points past those the faces use could only be unused ones.
     faces_ = read
     (
-        "faces", facesInstance_, files.faces, {"faceList", "faceCompactList"}, 0,
+        "faces", facesInstance_, files.faces, {"faceList", "faceCompactList"}, 0, anySize,
         [&](Istream& is, const word& headerClass)
         {
             faceList faces = readFaces(is, headerClass);
@@ -483,7 +507,7 @@ void polyMesh::readMesh(sourceFiles& files)
     {
         return read
         (
-            name, instance, file, {"labelList"}, textBytesFor(nFaces),
+            name, instance, file, {"labelList"}, textBytesFor(nFaces), nFaces,
             [&](Istream& is, const word&)
             {
                 return readList<label>
@@ -500,12 +524,13 @@ void polyMesh::readMesh(sourceFiles& files)
     points_ = read
     (
         "points", pointsInstance_, files.points, {"vectorField"}, textBytesFor(3*maxPoints),
+        maxPoints,
         [&](Istream& is, const word&) { return readList<vector>(is, maxPoints); }
     );
 
     patches_ = read
     (
-        "boundary", instance, files.boundary, {"polyBoundaryMesh"}, 0,
+        "boundary", instance, files.boundary, {"polyBoundaryMesh"}, 0, anySize,
         [](Istream& is, const word&)
         {
             const List<entry> entries = readEntryList(is);

@@ -411,6 +411,7 @@ struct GzipMesh {
     const char* name;
     std::function<void(const std::string& dir)> spoil;
     std::vector<std::string> fragments;  // empty: the mesh reads as written; else the error's file first
+    std::string warning = {};            // what the one warning of a mesh read as written says
 };
 
 std::string fileText(const std::string& file)
@@ -483,6 +484,8 @@ TEST_P(GzipMeshTest, ReadsAsFileAfterFileDoes)
     options.gzip = true;
     writeCase(m, options);
     GetParam().spoil(dir());
+    std::vector<std::string> warnings;
+    const Vesk::caseWarningHandler handler([&](const std::string& w) { warnings.push_back(w); });
     if (!GetParam().fragments.empty()) {
         std::vector<std::string> fragments = GetParam().fragments;
         fragments[0] = path(fragments[0]);
@@ -495,6 +498,12 @@ TEST_P(GzipMeshTest, ReadsAsFileAfterFileDoes)
     EXPECT_EQ(std::vector<int>(mesh.faceOwner().begin(), mesh.faceOwner().end()), m.owner);
     EXPECT_EQ(std::vector<int>(mesh.faceNeighbour().begin(), mesh.faceNeighbour().end()), m.neighbour);
     EXPECT_EQ(mesh.nCells(), m.nCells);
+    if (GetParam().warning.empty()) {
+        EXPECT_TRUE(warnings.empty()) << warnings.front();
+    } else {
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(GetParam().warning), std::string::npos) << warnings[0];
+    }
 }
 
 const std::string ownerBound = "more than " + std::to_string(Vesk::textBytesFor(11)) + " bytes";
@@ -535,6 +544,22 @@ INSTANTIATE_TEST_SUITE_P(
                      padded(d, "points", "vectorField", Vesk::textBytesFor(3 * 44), "12{(0 0 0)}\n");
                  },
                  {"constant/polyMesh/points.gz", pointsBound}},
+        GzipMesh{"ownerLongerThanTheFaces",
+                 [](const std::string& d) {
+                     padded(d, "owner", "labelList", 0, "12(0 0 0 0 0 0 0 0 0 0 0 0)\n");
+                 },
+                 {"constant/polyMesh/owner.gz", "list of 12 owners for 11 faces"}},
+        GzipMesh{"morePointsThanTheFacesUse",
+                 [](const std::string& d) { padded(d, "points", "vectorField", 0, "45{(0 0 0)}\n"); },
+                 {"constant/polyMesh/points.gz", "45 elements where at most 44"}},
+        GzipMesh{"ownerHeaderIncludingAMissingFile",
+                 [](const std::string& d) {
+                     reformed(d, "owner", [](const std::string& t) {
+                         const std::size_t brace = t.find('{') + 1;
+                         return gzipped(t.substr(0, brace) + "\n    #include \"missing\"" + t.substr(brace));
+                     });
+                 },
+                 {}, "missing"},
         GzipMesh{"ownerOfTwoMembers",
                  [](const std::string& d) {
                      reformed(d, "owner", [](const std::string& t) {
