@@ -796,7 +796,8 @@ const cellShapeList& polyMesh::cellShapes() const
             // The points of the cells a model fits go into room for a model's points per cell
             // (untouched where no model fits: their pages cost nothing); those of the others
             // are counted, and found again as they are put in place.
-            std::unique_ptr<label[]> modelPoints(new label[maxModelPoints*nCells]);
+            labelList modelPoints;
+            modelPoints.resizeForOverwrite(maxModelPoints*nCells);
             List<const cellModel*> models(nCells);
             labelList offsets(nCells + 1, 0);
             parallelForRanges(nCells, cellGrain, [&](std::size_t begin, std::size_t end)
@@ -804,7 +805,7 @@ const cellShapeList& polyMesh::cellShapes() const
                 labelList points;
                 for (std::size_t c = begin; c < end; ++c)
                 {
-                    label* labels = modelPoints.get() + maxModelPoints*c;
+                    label* labels = modelPoints.data() + maxModelPoints*c;
                     models[c] = matchCellModel(label(c), cs[c], fs, owner, labels);
                     if (models[c])
                     {
@@ -820,13 +821,28 @@ const cellShapeList& polyMesh::cellShapes() const
             });
             std::partial_sum(offsets.begin(), offsets.end(), offsets.begin());
 
-            labelList points(offsets.back());
+            // Where every cell is of the model with the most points (a mesh of hexahedra), that
+            // room is the compact form itself.
+            if
+            (
+                std::size_t(offsets.back()) == modelPoints.size()
+             && std::find(models.begin(), models.end(), nullptr) == models.end()
+            )
+            {
+                return cellShapeList
+                (
+                    std::move(models), labelRangeList(std::move(offsets), std::move(modelPoints))
+                );
+            }
+
+            labelList points;
+            points.resizeForOverwrite(offsets.back());
             parallelForRanges(nCells, cellGrain, [&](std::size_t begin, std::size_t end)
             {
                 labelList polyhedronPoints;
                 for (std::size_t c = begin; c < end; ++c)
                 {
-                    const label* from = modelPoints.get() + maxModelPoints*c;
+                    const label* from = modelPoints.data() + maxModelPoints*c;
                     if (!models[c])
                     {
                         polyhedronPoints.clear();
