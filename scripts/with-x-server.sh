@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs a command with an X server of its own, for rendering without a screen:
 #   scripts/with-x-server.sh COMMAND [ARGS...]
-# The server picks a free display itself and reports it through a descriptor (-displayfd), so runs
-# started together never share one, as xvfb-run -a's guessed display numbers can: one run then
-# draws on another's server and fails when that one exits. The server goes with the command.
+# The server picks a free display itself and reports it through a descriptor (-displayfd) once it
+# accepts connections, and goes with the command. It does not reset when its last client leaves
+# (-noreset): ParaView closes its first display connection and opens another at once, and a server
+# busy resetting drops that one ("bad X server connection"), as it does under xvfb-run when the
+# machine is loaded.
 set -euo pipefail
 dir=$(mktemp -d)
 server=
@@ -18,11 +20,19 @@ trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 mkfifo "$dir/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
 server=$!
 if ! read -r display <"$dir/display"; then
   echo "with-x-server.sh: the X server did not start:" >&2
   cat "$dir/log" >&2
   exit 1
 fi
-DISPLAY=:$display "$@"
+status=0
+DISPLAY=:$display "$@" || status=$?
+if [ "$status" -ne 0 ]; then
+  state=running
+  kill -0 "$server" 2>/dev/null || state=gone
+  echo "with-x-server.sh: the command failed (status $status); the X server on :$display is $state" >&2
+  cat "$dir/log" >&2
+fi
+exit "$status"

@@ -20,6 +20,6 @@ for f in "$out"/display.*; do
   [ ! -e "/tmp/.X${display#:}-lock" ] || fail "the server of $display outlived its command"
 done
 
-"$withXServer" sh -c 'exit 3'
+"$withXServer" sh -c 'exit 3' 2>/dev/null
 [ $? -eq 3 ] || fail "exit status lost"
 echo "ok"
