@@ -116,7 +116,7 @@ std::size_t copyInPieces(char* to, std::size_t from, std::size_t n, Copy copy)
 {
     const std::size_t pieceBytes = std::size_t(8) << 20;
     if (n <= pieceBytes) return copy(to, from, n);
-    const std::size_t nPieces = std::max(std::size_t(1), (n + pieceBytes - 1)/pieceBytes);
+    const std::size_t nPieces = (n + pieceBytes - 1)/pieceBytes;
     std::vector<std::size_t> got(nPieces);
     parallelFor(label(nPieces), [&](label k)
     {
