@@ -6,5 +6,5 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${VESK_BUILD_DIR:-$here/build}
 out=${1:-$here/build/cavity-p.png}
 mkdir -p "$(dirname "$out")"
-exec xvfb-run -a /usr/bin/pvbatch "$here/scripts/sample-job.py" \
+exec "$here/scripts/with-x-server.sh" /usr/bin/pvbatch "$here/scripts/sample-job.py" \
   "$build/lib/libPV3VeskReader_SM.so" "$here/examples/cavity" "$out"

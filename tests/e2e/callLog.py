@@ -2,7 +2,7 @@
 each process, the switches and the file name are pushed once when the reader is made, the lists are
 read entry by entry, and a changed selection is sent as one call per (name, status) pair.
 
-    xvfb-run -a pvbatch callLog.py PLUGIN CAVITY_CASE     (log: $VESK_READER_CALL_LOG)
+    scripts/with-x-server.sh pvbatch callLog.py PLUGIN CAVITY_CASE     (log: $VESK_READER_CALL_LOG)
 """
 import os
 import re

@@ -2,7 +2,7 @@
 patches in the render view, one red label per flat piece of a patch at the piece's centre, follows
 the patch selection and removes the labels when the switch goes off.
 
-    VESK_E2E_CASE=CAVITY_CASE xvfb-run -a paraview --dr --plugin-search-paths=PLUGIN_DIR
+    VESK_E2E_CASE=CAVITY_CASE scripts/with-x-server.sh paraview --dr --plugin-search-paths=PLUGIN_DIR
         --plugins=libPV3VeskReader_SM --script=gui.py --exit
 
 paraview passes no arguments to the script, hence the environment variable.

@@ -5,7 +5,7 @@ in another directory opens that case, a missing one is one error and a correctio
 data pass reports its progress.
 
     VESK_E2E_CASE=CAVITY VESK_E2E_SECOND_CASE=OTHER PV_PLUGIN_PATH=PLUGIN_DIR
-        xvfb-run -a paraview --dr --script=guiViews.py --exit
+        scripts/with-x-server.sh paraview --dr --script=guiViews.py --exit
 
 paraview passes no arguments to the script, hence the environment variables.
 """

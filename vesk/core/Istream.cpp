@@ -101,9 +101,10 @@ Istream::Istream(const fileName& file, std::size_t maxTextBytes)
         }
         name_ = file + ".gz";
     }
-    buffer_ = std::make_shared<const byteBuffer>(readFileBytes(name_, 0, maxTextBytes));
+    buffer_ = std::make_shared<const byteBuffer>(streamFileBytes(name_, maxTextBytes));
     data_ = buffer_->data();
-    end_ = buffer_->size();
+    streamEnd_ = buffer_->size();
+    end_ = std::min(buffer_->loadedEnd(0), streamEnd_);
 }
 
 Istream::Istream
@@ -122,14 +123,53 @@ Istream::Istream
     format_(format)
 {
     data_ = buffer_->data();
-    end_ = std::min(end, buffer_->size());
-    pos_ = std::min(begin, end_);
+    streamEnd_ = std::min(end, buffer_->size());
+    pos_ = std::min(begin, streamEnd_);
+    end_ = std::min(buffer_->loadedEnd(pos_), streamEnd_);
+}
+
+bool Istream::loadMore()
+{
+    const std::size_t window = streamWindowBytes();
+    const std::size_t loaded = std::min(buffer_->load(end_, end_ + window), streamEnd_);
+    if (loaded == end_)
+    {
+        // The file ends here now: it shrank since it was opened.
+        streamEnd_ = end_;
+        return false;
+    }
+    end_ = loaded;
+    return true;
+}
+
+void Istream::loadRest()
+{
+    end_ = std::min(buffer_->load(end_, streamEnd_), streamEnd_);
+    streamEnd_ = end_;
+}
+
+std::size_t Istream::lineEnd()
+{
+    std::size_t from = pos_;
+    for (;;)
+    {
+        const void* nl = std::memchr(data_ + from, '\n', end_ - from);
+        if (nl) return std::size_t(static_cast<const char*>(nl) - data_);
+        from = end_;
+        if (!more()) return end_;
+    }
+}
+
+void Istream::jumpTo(std::size_t pos)
+{
+    pos_ = pos;
+    end_ = std::max(end_, pos_);
 }
 
 void Istream::skipSpaceAndComments()
 {
     const char* buf = data_;
-    while (pos_ < end_)
+    while (pos_ < end_ || more())
     {
         const char c = buf[pos_];
         if (c > ' ' && c != '/')
@@ -145,10 +185,14 @@ void Istream::skipSpaceAndComments()
         {
             ++pos_;
         }
+        else if (c == '/' && pos_ + 1 == end_ && more())
+        {
+            // a comment may start with the next byte, which is now loaded
+            continue;
+        }
         else if (c == '/' && pos_ + 1 < end_ && buf[pos_ + 1] == '/')
         {
-            const void* nl = std::memchr(buf + pos_, '\n', end_ - pos_);
-            pos_ = nl ? std::size_t(static_cast<const char*>(nl) - buf) : end_;
+            pos_ = lineEnd();
         }
         else if (c == '/' && pos_ + 1 < end_ && buf[pos_ + 1] == '*')
         {
@@ -156,10 +200,13 @@ void Istream::skipSpaceAndComments()
             pos_ += 2;
             for (;;)
             {
-                if (pos_ + 1 >= end_)
+                while (pos_ + 1 >= end_)
                 {
-                    line_ = startLine;
-                    fatal("comment not closed by */");
+                    if (!more())
+                    {
+                        line_ = startLine;
+                        fatal("comment not closed by */");
+                    }
                 }
                 if (buf[pos_] == '*' && buf[pos_ + 1] == '/')
                 {
@@ -179,16 +226,11 @@ void Istream::skipSpaceAndComments()
 
 void Istream::skipLine()
 {
-    const char* buf = data_;
-    const void* nl = std::memchr(buf + pos_, '\n', end_ - pos_);
-    if (nl)
+    pos_ = lineEnd();
+    if (pos_ < end_)
     {
-        pos_ = std::size_t(static_cast<const char*>(nl) - buf) + 1;
+        ++pos_;
         ++line_;
-    }
-    else
-    {
-        pos_ = end_;
     }
 }
 
@@ -230,7 +272,7 @@ void Istream::readWordOrNumber(token& t)
 {
     const char* buf = data_;
     const std::size_t start = pos_;
-    while (pos_ < end_ && !endsWord(buf[pos_])) ++pos_;
+    while ((pos_ < end_ || more()) && !endsWord(buf[pos_])) ++pos_;
 
     if (pos_ == start)
     {
@@ -243,11 +285,11 @@ void Istream::readWordOrNumber(token& t)
     }
 
     // A '(' right after word characters belongs to the word up to its matching ')'.
-    while (pos_ < end_ && buf[pos_] == '(')
+    while ((pos_ < end_ || more()) && buf[pos_] == '(')
     {
         int depth = 0;
         std::size_t p = pos_;
-        for (; p < end_; ++p)
+        for (; p < end_ || more(); ++p)
         {
             const char c = buf[p];
             if (c == '(')
@@ -265,7 +307,7 @@ void Istream::readWordOrNumber(token& t)
         }
         if (p == end_ || buf[p] != ')') break;
         pos_ = p + 1;
-        while (pos_ < end_ && !endsWord(buf[pos_])) ++pos_;
+        while ((pos_ < end_ || more()) && !endsWord(buf[pos_])) ++pos_;
     }
 
     t.type_ = token::WORD;
@@ -278,7 +320,7 @@ void Istream::readQuoted(token& t)
     const label startLine = line_;
     ++pos_;
     std::string s;
-    while (pos_ < end_)
+    while (pos_ < end_ || more())
     {
         const char c = buf[pos_++];
         if (c == '"')
@@ -287,7 +329,7 @@ void Istream::readQuoted(token& t)
             t.str_ = std::move(s);
             return;
         }
-        if (c == '\\' && pos_ < end_ && (buf[pos_] == '"' || buf[pos_] == '\\'))
+        if (c == '\\' && (pos_ < end_ || more()) && (buf[pos_] == '"' || buf[pos_] == '\\'))
         {
             // \" is a quote; \\ stays as it is, so that it cannot escape a quote
             if (buf[pos_] == '\\') s += '\\';
@@ -380,6 +422,8 @@ inline bool Istream::scanInteger(std::int64_t& value)
 {
     const char* p = data_ + pos_;
     if (!scanDecimal(p, data_ + end_, 18, value)) return false;
+    // the digits may go on past what is loaded
+    if (p == data_ + end_ && end_ < streamEnd_) return false;
     pos_ = std::size_t(p - data_);
     return true;
 }
@@ -404,6 +448,7 @@ bool Istream::readIntegerIfPresent(std::int64_t& value)
 std::size_t Istream::appendPlainLabels(labelList& list, std::size_t n)
 {
     if (hasPutBack_ || format_.binary) return 0;
+    if (end_ < streamEnd_) loadRest();
     const char* p = data_ + pos_;
     const char* const e = data_ + end_;
     label line = line_;
@@ -416,6 +461,7 @@ std::size_t Istream::appendPlainLabels(labelList& list, std::size_t n)
 bool Istream::appendPlainLabelList(labelList& list)
 {
     if (hasPutBack_ || format_.binary) return false;
+    if (end_ < streamEnd_) loadRest();
     const char* p = data_ + pos_;
     const char* const e = data_ + end_;
     label line = line_;
@@ -472,7 +518,8 @@ scalar Istream::readScalar()
         const char* e = data_ + end_;
         scalar value = 0;
         const auto [ptr, ec] = std::from_chars(b, e, value);
-        if (ec == std::errc() && ptr != b && (ptr == e || endsWord(*ptr)))
+        // a number that gets to what is loaded may go on past it
+        if (ec == std::errc() && ptr != b && (ptr == e ? end_ == streamEnd_ : endsWord(*ptr)))
         {
             pos_ += std::size_t(ptr - b);
             return value;
@@ -506,23 +553,58 @@ std::string Istream::readString()
     return std::move(t.str_);
 }
 
-const char* Istream::readRaw(std::size_t nBytes)
+void Istream::tooShort(std::size_t nBytes, std::size_t left) const
+{
+    fatal
+    (
+        "binary data too short: " + std::to_string(nBytes) + " bytes expected, "
+      + std::to_string(left) + " left"
+    );
+}
+
+void Istream::requireRaw(std::size_t nBytes)
 {
     if (hasPutBack_)
     {
         fatal("binary data expected after a token that was put back");
     }
-    if (nBytes > end_ - pos_)
+    if (nBytes > streamEnd_ - pos_)
     {
-        fatal
-        (
-            "binary data too short: " + std::to_string(nBytes) + " bytes expected, "
-          + std::to_string(end_ - pos_) + " left"
-        );
+        tooShort(nBytes, streamEnd_ - pos_);
+    }
+}
+
+const char* Istream::readRaw(std::size_t nBytes)
+{
+    requireRaw(nBytes);
+    const std::size_t loaded = std::min(buffer_->load(pos_, pos_ + nBytes), streamEnd_);
+    if (loaded - pos_ < nBytes)
+    {
+        streamEnd_ = loaded;
+        tooShort(nBytes, loaded - pos_);
     }
     const char* p = data_ + pos_;
-    pos_ += nBytes;
+    jumpTo(pos_ + nBytes);
     return p;
+}
+
+void Istream::readRaw(char* to, std::size_t nBytes)
+{
+    requireRaw(nBytes);
+    const std::size_t got = buffer_->copy(to, pos_, nBytes);
+    if (got < nBytes)
+    {
+        // the file shrank since it was opened
+        streamEnd_ = pos_ + got;
+        tooShort(nBytes, got);
+    }
+    jumpTo(pos_ + nBytes);
+}
+
+void Istream::skipRaw(std::size_t nBytes)
+{
+    requireRaw(nBytes);
+    jumpTo(pos_ + nBytes);
 }
 
 void Istream::fatal(const std::string& message) const

@@ -1,6 +1,7 @@
 #pragma once
-// Token input over a file read whole into memory (plain or gzip). Sub-streams over a part of a
-// file (dictionary entry values) share the file's buffer.
+// Token input over a file in memory (plain or gzip). Sub-streams over a part of a file (dictionary
+// entry values) share the file's buffer. Of a large plain file the stream loads a window at a time
+// as it gets to the bytes; the bytes of its binary lists go straight from the file to the list.
 
 #include <algorithm>
 #include <memory>
@@ -46,28 +47,51 @@ struct streamFormat
 };
 
 //- The bytes of a file read whole, or of a text put together in memory, that streams share. Its
-//  storage is not filled before the bytes are read into it.
+//  storage is not filled before the bytes are read into it. A buffer over a large plain file that
+//  a stream reads holds only the ranges of it that are loaded, in storage reserved for the whole
+//  file (what is never loaded costs no memory); the rest is loaded, or copied straight from the
+//  file, on demand. Its bytes are read only where they are loaded.
 class byteBuffer
 {
 public:
+    class fileWindows;
+
     byteBuffer() = default;
     //- Storage for size bytes, all yet to be written.
-    explicit byteBuffer(std::size_t size) : bytes_(new char[size]), size_(size) {}
+    explicit byteBuffer(std::size_t size);
     explicit byteBuffer(std::string_view text) : byteBuffer(text.size())
     {
         std::copy(text.begin(), text.end(), data());
     }
+    //- Over the open file, of which the first firstBytes are loaded.
+    byteBuffer(std::shared_ptr<fileWindows> windows, std::size_t firstBytes);
 
-    char* data() { return bytes_.get(); }
-    const char* data() const { return bytes_.get(); }
+    char* data();
+    const char* data() const;
     std::size_t size() const { return size_; }
+    //- All bytes, of a buffer that holds all of them in memory.
     operator std::string_view() const { return std::string_view(data(), size_); }
 
-    //- Keeps the first size bytes; more than there are: as many bytes more, yet to be written.
+    //- Keeps the first size bytes; more than there are: as many bytes more, yet to be written. Not
+    //  for a buffer over a file.
     void resize(std::size_t size);
+
+    //- Where the bytes in memory from offset from on end: from itself when that byte is not loaded.
+    std::size_t loadedEnd(std::size_t from) const;
+    //- Loads the bytes [from, upTo) that are not in memory yet, as far as the file holds them, and
+    //  returns loadedEnd(from).
+    std::size_t load(std::size_t from, std::size_t upTo) const;
+    //- Copies the n bytes at offset from to to: from memory where they are loaded, else straight
+    //  from the file, on several threads for many. Returns how many were copied: fewer only where
+    //  the buffer, or the file, ends first.
+    std::size_t copy(char* to, std::size_t from, std::size_t n) const;
+    //- The bytes [begin, end), loaded first; an error naming the file when the file no longer holds
+    //  them.
+    std::string_view text(std::size_t begin, std::size_t end) const;
 
 private:
     std::unique_ptr<char[]> bytes_;
+    std::shared_ptr<fileWindows> windows_;
     std::size_t size_ = 0;
 };
 
@@ -165,15 +189,25 @@ public:
     //- A word or a quoted string.
     std::string readString();
 
-    //- In a binary list: the next nBytes raw bytes (after the list's '('), without a copy;
-    //  an error when fewer bytes are left.
+    //- In a binary list (after the list's '('): an error when fewer than nBytes raw bytes are
+    //  left; reads nothing.
+    void requireRaw(std::size_t nBytes);
+    //- The next nBytes raw bytes, loaded, without a copy; an error when fewer bytes are left.
     const char* readRaw(std::size_t nBytes);
+    //- Copies the next nBytes raw bytes to to, straight from the file where they are not loaded;
+    //  an error when fewer bytes are left.
+    void readRaw(char* to, std::size_t nBytes);
+    //- Moves past the next nBytes raw bytes without reading them; an error when fewer are left.
+    void skipRaw(std::size_t nBytes);
     //- Bytes left in the stream (an upper bound for counts read from it).
-    std::size_t remainingBytes() const { return end_ - pos_; }
-    //- The bytes left, for readers that scan them in bulk; empty while a token is put back.
-    std::string_view rest() const
+    std::size_t remainingBytes() const { return streamEnd_ - pos_; }
+    //- The bytes left, all loaded, for readers that scan them in bulk; empty while a token is put
+    //  back.
+    std::string_view rest()
     {
-        return hasPutBack_ ? std::string_view() : std::string_view(data_ + pos_, end_ - pos_);
+        if (hasPutBack_) return std::string_view();
+        if (end_ < streamEnd_) loadRest();
+        return std::string_view(data_ + pos_, end_ - pos_);
     }
     //- Moves past the first nBytes of rest(), which hold nLines line ends.
     void skip(std::size_t nBytes, label nLines)
@@ -189,6 +223,17 @@ public:
     std::size_t position() const { return pos_; }
 
 private:
+    //- Loads the next window of the stream's bytes: true when more bytes are in memory.
+    bool loadMore();
+    //- Loads more bytes when there are more: for a scan that has got to end_.
+    bool more() { return end_ < streamEnd_ && loadMore(); }
+    //- Loads all bytes up to the stream's end.
+    void loadRest();
+    //- Where the line from pos_ ends: its '\n', or the stream's end.
+    std::size_t lineEnd();
+    //- Moves past raw bytes to pos.
+    void jumpTo(std::size_t pos);
+    [[noreturn]] void tooShort(std::size_t nBytes, std::size_t left) const;
     void skipSpaceAndComments();
     //- readPunct by way of a token, which explains what else was found.
     void readPunctToken(char c);
@@ -203,7 +248,10 @@ private:
     std::shared_ptr<const byteBuffer> buffer_;
     const char* data_ = nullptr;    // buffer_->data()
     std::size_t pos_ = 0;
+    //- The end of the bytes loaded from pos_ on, which the tokenizer scans up to
     std::size_t end_ = 0;
+    //- The end of the stream
+    std::size_t streamEnd_ = 0;
     fileName name_;
     fileName caseDir_;
     label line_ = 1;
@@ -218,6 +266,15 @@ private:
 //  error, and so is a gzip file whose content grows past maxTextBytes (0: past gzipLimit of its
 //  compressed size) before maxBytes are read.
 byteBuffer readFileBytes(const fileName& file, std::size_t maxBytes = 0, std::size_t maxTextBytes = 0);
+
+//- The bytes of the file at exactly that path for a stream: those of readFileBytes, but of a plain
+//  file larger than streamWindowBytes() only the first window is loaded now.
+byteBuffer streamFileBytes(const fileName& file, std::size_t maxTextBytes = 0);
+
+//- How many bytes a stream over a large plain file loads at a time (64 KiB; any positive number
+//  for tests that move the windows' edges about).
+std::size_t streamWindowBytes();
+void setStreamWindowBytes(std::size_t bytes);
 
 //- How far a gzip file of that compressed size may grow when nothing tells what it holds: a
 //  bound on the compression ratio of real case files, with room for small files.

@@ -51,7 +51,7 @@ std::string readIncludeName(Istream& is, const std::string& directive)
 {
     is.skipSpace();
     const std::size_t begin = is.position();
-    const std::size_t limit = begin + is.remainingBytes();
+    const std::string_view text = is.rest();
     const token first = is.read();
     if (first.isString())
     {
@@ -61,17 +61,19 @@ std::string readIncludeName(Istream& is, const std::string& directive)
     {
         is.fatal("expected a file name after " + directive + ", found " + first.info());
     }
-    const std::string_view text = *is.buffer();
-    std::size_t end = begin;
-    while (end < limit && !std::isspace(static_cast<unsigned char>(text[end])) && text[end] != ';')
+    std::size_t end = 0;
+    while
+    (
+        end < text.size() && !std::isspace(static_cast<unsigned char>(text[end])) && text[end] != ';'
+    )
     {
         ++end;
     }
-    while (is.position() < end)
+    while (is.position() < begin + end)
     {
         is.read();
     }
-    return std::string(text.substr(begin, end - begin));
+    return std::string(text.substr(0, end));
 }
 
 //- The file that an #include names: $VAR and ${VAR} stand for environment variables, a leading
@@ -160,7 +162,7 @@ public:
         if (!is.binary()) return false;
         if (count_ >= 0 && t.isPunct('('))
         {
-            is.readRaw(std::size_t(count_)*elementSize_);
+            is.skipRaw(std::size_t(count_)*elementSize_);
             is.readPunct(')');
             elementSize_ = 0;
             count_ = -1;
@@ -484,17 +486,16 @@ void dictionaryReader::readValue(Istream& is, entry& e, const scope& where)
 
 void dictionaryReader::substitute(entry& e, const List<variableUse>& variables)
 {
-    const std::string_view text = *e.buffer_;
+    const std::string_view text = e.buffer_->text(e.begin_, e.end_);
     std::string substituted;
-    std::size_t at = e.begin_;
+    std::size_t at = 0;
     for (const variableUse& v : variables)
     {
-        substituted.append(text, at, v.begin - at);
-        const std::string_view value = *v.source->buffer_;
-        substituted.append(value, v.source->begin_, v.source->end_ - v.source->begin_);
-        at = v.end;
+        substituted.append(text, at, v.begin - e.begin_ - at);
+        substituted.append(v.source->buffer_->text(v.source->begin_, v.source->end_));
+        at = v.end - e.begin_;
     }
-    substituted.append(text, at, e.end_ - at);
+    substituted.append(text, at);
 
     e.buffer_ = std::make_shared<const byteBuffer>(substituted);
     e.begin_ = 0;

@@ -1,18 +1,24 @@
 // The bytes of a file, read whole: plainly, or through zlib for a gzip file. Either way they go
-// straight into the buffer that the streams read, sized before anything is written to it.
+// straight into the buffer that the streams read, sized before anything is written to it. A large
+// plain file that a stream reads is read a window at a time as the stream gets to its bytes, and
+// the bytes of its binary lists go straight from the file to where their reader wants them.
 
 #include "Istream.h"
 #include "inflatingFiles.h"
 #include "parallel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <new>
 #include <system_error>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -20,21 +26,12 @@
 namespace Vesk
 {
 
-void byteBuffer::resize(std::size_t size)
-{
-    if (size > size_)
-    {
-        std::unique_ptr<char[]> bytes(new char[size]);
-        std::copy(data(), data() + size_, bytes.get());
-        bytes_ = std::move(bytes);
-    }
-    size_ = size;
-}
-
 namespace
 {
 
 const char* const bytesFunction = "Vesk::readFileBytes";
+
+std::atomic<std::size_t> windowBytes(std::size_t(64) << 10);
 
 //- An open file, closed when this goes.
 class openFile
@@ -44,7 +41,7 @@ public:
     openFile(const fileName& file, bool tellReason)
     :
         file_(file),
-        fd_(::open(file.c_str(), O_RDONLY))
+        fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC))
     {
         if (fd_ < 0)
         {
@@ -112,24 +109,39 @@ private:
     std::size_t size_ = 0;
 };
 
-//- The first maxBytes bytes of the file (0: all of them). A large file is read in pieces on the
-//  toolkit's threads: copying out of the system's file cache is work like any other.
-byteBuffer readPlain(const fileName& file, std::size_t maxBytes)
+//- Calls copy(to, from, n) for consecutive pieces of the n bytes at offset from, to be copied to
+//  to, on the toolkit's threads for many bytes: copying out of the system's file cache is work
+//  like any other. Each copy returns how many bytes it copied, fewer when the file ends; returns
+//  how many bytes were copied in a row from the first on.
+template<class Copy>
+std::size_t copyInPieces(char* to, std::size_t from, std::size_t n, Copy copy)
 {
-    openFile f(file, true);
-    byteBuffer bytes(maxBytes ? std::min(maxBytes, f.size()) : f.size());
     const std::size_t pieceBytes = std::size_t(8) << 20;
-    const std::size_t nPieces = std::max(std::size_t(1), (bytes.size() + pieceBytes - 1)/pieceBytes);
+    if (n <= pieceBytes) return copy(to, from, n);
+    const std::size_t nPieces = (n + pieceBytes - 1)/pieceBytes;
     std::vector<std::size_t> got(nPieces);
     parallelFor(label(nPieces), [&](label k)
     {
         const std::size_t begin = std::size_t(k)*pieceBytes;
-        got[k] = f.readAt(bytes.data() + begin, std::min(pieceBytes, bytes.size() - begin), begin);
+        got[k] = copy(to + begin, from + begin, std::min(pieceBytes, n - begin));
     });
     // A file that shrank meanwhile ends where the first piece read short does.
     std::size_t size = 0;
     for (std::size_t k = 0; k < nPieces && size == k*pieceBytes; ++k) size += got[k];
-    bytes.resize(size);
+    return size;
+}
+
+//- The first maxBytes bytes of the open file (0: all of them).
+byteBuffer readPlain(const openFile& f, std::size_t maxBytes)
+{
+    byteBuffer bytes(maxBytes ? std::min(maxBytes, f.size()) : f.size());
+    bytes.resize
+    (
+        copyInPieces(bytes.data(), 0, bytes.size(), [&](char* to, std::size_t from, std::size_t n)
+        {
+            return f.readAt(to, n, from);
+        })
+    );
     return bytes;
 }
 
@@ -318,9 +330,15 @@ byteBuffer readGzip(const fileName& file, std::size_t maxBytes, std::size_t maxT
     return gzipContent(file, gz, std::move(bytes), 0, maxBytes, maxTextBytes);
 }
 
-//- Reading errors other than the toolkit's (memory running out) as toolkit errors naming the file.
+bool isGzipName(const fileName& file)
+{
+    return file.size() > 3 && file.compare(file.size() - 3, 3, ".gz") == 0;
+}
+
+//- Runs read(): a failure other than a toolkit error (memory running out) becomes one naming the
+//  file.
 template<class Read>
-auto reading(const fileName& file, Read&& read) -> decltype(read())
+byteBuffer readingFile(const fileName& file, Read read)
 {
     try
     {
@@ -339,15 +357,236 @@ auto reading(const fileName& file, Read&& read) -> decltype(read())
 } // namespace
 
 
-byteBuffer readFileBytes(const fileName& file, std::size_t maxBytes, std::size_t maxTextBytes)
+// * * * * * * * * * * * * * * * * byteBuffer  * * * * * * * * * * * * * * * //
+
+//- The bytes of an open file, in memory as far as they are loaded, in address space reserved for
+//  all of them: what is never loaded costs no memory. The ranges loaded are kept in order, apart.
+class byteBuffer::fileWindows
 {
-    const bool gzipped = file.size() > 3 && file.compare(file.size() - 3, 3, ".gz") == 0;
-    return reading(file, [&]
+public:
+    explicit fileWindows(std::unique_ptr<openFile> file)
+    :
+        file_(std::move(file)),
+        size_(file_->size())
     {
-        return gzipped ? readGzip(file, maxBytes, maxTextBytes) : readPlain(file, maxBytes);
+        void* bytes =
+            ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (bytes == MAP_FAILED) throw std::bad_alloc();
+        bytes_ = static_cast<char*>(bytes);
+    }
+    ~fileWindows() { ::munmap(bytes_, size_); }
+    fileWindows(const fileWindows&) = delete;
+    fileWindows& operator=(const fileWindows&) = delete;
+
+    char* data() const { return bytes_; }
+    std::size_t size() const { return size_; }
+    const fileName& name() const { return file_->name(); }
+
+    std::size_t loadedEnd(std::size_t from) const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return runEnd(from);
+    }
+
+    std::size_t load(std::size_t from, std::size_t upTo)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        upTo = std::min(upTo, size_);
+        for (std::size_t at = from; at < upTo;)
+        {
+            const std::size_t gapEnd = std::min(upTo, nextLoaded(at));
+            if (gapEnd == at)
+            {
+                at = runEnd(at);
+                continue;
+            }
+            const std::size_t got = readFile(bytes_ + at, at, gapEnd - at);
+            mark(at, at + got);
+            if (got < gapEnd - at) break;
+            at = gapEnd;
+        }
+        return runEnd(from);
+    }
+
+    std::size_t copy(char* to, std::size_t from, std::size_t n) const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return copyInPieces(to, from, std::min(n, size_ - std::min(from, size_)), [&]
+        (
+            char* out, std::size_t begin, std::size_t count
+        )
+        {
+            std::size_t done = 0;
+            while (done < count)
+            {
+                const std::size_t at = begin + done;
+                const std::size_t loaded = std::min(runEnd(at), begin + count);
+                if (loaded > at)
+                {
+                    std::memcpy(out + done, bytes_ + at, loaded - at);
+                    done += loaded - at;
+                    continue;
+                }
+                const std::size_t want = std::min(nextLoaded(at), begin + count) - at;
+                const std::size_t got = file_->readAt(out + done, want, at);
+                done += got;
+                if (got < want) break;
+            }
+            return done;
+        });
+    }
+
+private:
+    //- Reads n bytes at offset into to, in pieces on threads for many; returns how many.
+    std::size_t readFile(char* to, std::size_t offset, std::size_t n) const
+    {
+        return copyInPieces(to, offset, n, [&](char* out, std::size_t begin, std::size_t count)
+        {
+            return file_->readAt(out, count, begin);
+        });
+    }
+
+    //- The first loaded range that ends after at.
+    std::vector<std::pair<std::size_t, std::size_t>>::const_iterator after(std::size_t at) const
+    {
+        return std::upper_bound
+        (
+            loaded_.begin(), loaded_.end(), at,
+            [](std::size_t a, const std::pair<std::size_t, std::size_t>& r) { return a < r.second; }
+        );
+    }
+    //- The end of the loaded range that holds at; at itself when none does.
+    std::size_t runEnd(std::size_t at) const
+    {
+        const auto r = after(at);
+        return r != loaded_.end() && r->first <= at ? r->second : at;
+    }
+    //- Where the next loaded range from at on starts (at itself when at is loaded); size_ when none.
+    std::size_t nextLoaded(std::size_t at) const
+    {
+        const auto r = after(at);
+        return r == loaded_.end() ? size_ : std::max(r->first, at);
+    }
+    //- Adds [begin, end), which touches no loaded range but those it joins.
+    void mark(std::size_t begin, std::size_t end)
+    {
+        if (begin == end) return;
+        auto r = std::lower_bound
+        (
+            loaded_.begin(), loaded_.end(), begin,
+            [](const std::pair<std::size_t, std::size_t>& x, std::size_t b) { return x.second < b; }
+        );
+        if (r != loaded_.end() && r->second == begin)
+        {
+            r->second = end;
+            const auto next = std::next(r);
+            if (next != loaded_.end() && next->first == end)
+            {
+                r->second = next->second;
+                loaded_.erase(next);
+            }
+            return;
+        }
+        if (r != loaded_.end() && r->first == end)
+        {
+            r->first = begin;
+            return;
+        }
+        loaded_.insert(r, {begin, end});
+    }
+
+    std::unique_ptr<openFile> file_;
+    std::size_t size_;
+    char* bytes_ = nullptr;
+    mutable std::mutex mutex_;
+    std::vector<std::pair<std::size_t, std::size_t>> loaded_;
+};
+
+
+byteBuffer::byteBuffer(std::size_t size) : bytes_(new char[size]), size_(size) {}
+
+byteBuffer::byteBuffer(std::shared_ptr<fileWindows> windows, std::size_t firstBytes)
+:
+    windows_(std::move(windows)),
+    size_(windows_->size())
+{
+    windows_->load(0, firstBytes);
+}
+
+char* byteBuffer::data()
+{
+    return windows_ ? windows_->data() : bytes_.get();
+}
+
+const char* byteBuffer::data() const
+{
+    return windows_ ? windows_->data() : bytes_.get();
+}
+
+void byteBuffer::resize(std::size_t size)
+{
+    if (size > size_)
+    {
+        std::unique_ptr<char[]> bytes(new char[size]);
+        std::copy(data(), data() + size_, bytes.get());
+        bytes_ = std::move(bytes);
+    }
+    size_ = size;
+}
+
+std::size_t byteBuffer::loadedEnd(std::size_t from) const
+{
+    return windows_ ? windows_->loadedEnd(from) : std::max(from, size_);
+}
+
+std::size_t byteBuffer::load(std::size_t from, std::size_t upTo) const
+{
+    return windows_ ? windows_->load(from, upTo) : std::max(from, size_);
+}
+
+std::size_t byteBuffer::copy(char* to, std::size_t from, std::size_t n) const
+{
+    if (windows_) return windows_->copy(to, from, n);
+    n = std::min(n, size_ - std::min(from, size_));
+    return copyInPieces(to, from, n, [&](char* out, std::size_t begin, std::size_t count)
+    {
+        std::memcpy(out, data() + begin, count);
+        return count;
     });
 }
 
+std::string_view byteBuffer::text(std::size_t begin, std::size_t end) const
+{
+    if (windows_ && load(begin, end) < end)
+    {
+        fatalIOError(bytesFunction, windows_->name(), 0, "cannot read file: it shrank while it was read");
+    }
+    return std::string_view(data() + begin, end - begin);
+}
+
+
+// * * * * * * * * * * * * * * * * Reading * * * * * * * * * * * * * * * * //
+
+byteBuffer readFileBytes(const fileName& file, std::size_t maxBytes, std::size_t maxTextBytes)
+{
+    return readingFile(file, [&]
+    {
+        return isGzipName(file)
+          ? readGzip(file, maxBytes, maxTextBytes) : readPlain(openFile(file, true), maxBytes);
+    });
+}
+
+byteBuffer streamFileBytes(const fileName& file, std::size_t maxTextBytes)
+{
+    return readingFile(file, [&]
+    {
+        if (isGzipName(file)) return readGzip(file, 0, maxTextBytes);
+        auto f = std::make_unique<openFile>(file, true);
+        const std::size_t window = streamWindowBytes();
+        if (f->size() <= window) return readPlain(*f, 0);
+        return byteBuffer(std::make_shared<byteBuffer::fileWindows>(std::move(f)), window);
+    });
+}
 
 struct inflatingFiles::inflation
 {
@@ -484,25 +723,32 @@ std::optional<inflatingFiles::content> inflatingFiles::take
     // A file changed since it began to inflate is read anew.
     if (!in.identity.sameFile(file)) return std::nullopt;
     const fileName& name = in.ahead.file;
-    reading(name, [&]
+    if (in.error || in.gz)
     {
-        if (in.error) std::rethrow_exception(in.error);
-        if (in.gz)
+        in.whole.bytes = std::make_shared<const byteBuffer>(readingFile(name, [&]
         {
-            in.whole.bytes = std::make_shared<const byteBuffer>
-            (
-                gzipContent(name, *in.gz, std::move(in.bytes), in.done, 0, maxTextBytes)
-            );
-        }
-        else
-        {
-            const std::size_t limit = maxTextBytes ? maxTextBytes : gzipLimit(in.compressedBytes);
-            checkInflatedSize(name, in.size, limit);
-        }
-    });
+            if (in.error) std::rethrow_exception(in.error);
+            return gzipContent(name, *in.gz, std::move(in.bytes), in.done, 0, maxTextBytes);
+        }));
+    }
+    else
+    {
+        const std::size_t limit = maxTextBytes ? maxTextBytes : gzipLimit(in.compressedBytes);
+        checkInflatedSize(name, in.size, limit);
+    }
     return std::move(in.whole);
 }
 
+
+std::size_t streamWindowBytes()
+{
+    return windowBytes.load(std::memory_order_relaxed);
+}
+
+void setStreamWindowBytes(std::size_t bytes)
+{
+    windowBytes.store(std::max(bytes, std::size_t(1)), std::memory_order_relaxed);
+}
 
 std::size_t gzipLimit(std::size_t compressedBytes)
 {

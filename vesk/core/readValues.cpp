@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <type_traits>
 
 // Binary lists are copied straight into our arrays: their bytes are little-endian ("LSB").
@@ -91,7 +92,8 @@ template<> struct valueReader<std::pair<vector, label>>
 // * * * * * * * * * * * * * * * Binary lists  * * * * * * * * * * * * * * //
 
 //- How a list's elements are stored in a binary stream; readable = false when such a list
-//  stays ascii. decode fills the elements of the list from index first on.
+//  stays ascii. read fills the n elements of the list from index first on with the stream's next
+//  raw bytes.
 template<class T> struct binaryElement
 {
     static constexpr bool readable = false;
@@ -106,33 +108,60 @@ constexpr binaryElementLayout layoutOf(std::string_view typeName)
     return binaryElementLayouts[i];
 }
 
+//- Raw bytes that are the elements as they are: copied straight to them.
+template<class T>
+void readStored(Istream& is, T* elements, std::size_t n)
+{
+    is.readRaw(reinterpret_cast<char*>(elements), n*sizeof(T));
+}
+
+//- Raw bytes of n elements, elementBytes each, that are not the elements as they are: read a piece
+//  at a time and decoded with decode(p, i, m), which makes elements i up to before i + m (counted
+//  from the list's first) of the raw bytes p.
+template<class Decode>
+void readConverted(Istream& is, std::size_t n, std::size_t elementBytes, Decode decode)
+{
+    const std::size_t pieceBytes = std::size_t(1) << 20;
+    const std::size_t perPiece = std::max(std::size_t(1), pieceBytes/elementBytes);
+    std::unique_ptr<char[]> piece(new char[std::min(n, perPiece)*elementBytes]);
+    for (std::size_t i = 0; i < n; i += perPiece)
+    {
+        const std::size_t m = std::min(perPiece, n - i);
+        is.readRaw(piece.get(), m*elementBytes);
+        decode(piece.get(), i, m);
+    }
+}
+
 template<> struct binaryElement<label>
 {
     static constexpr bool readable = true;
     static constexpr binaryElementLayout layout = layoutOf("label");
 
-    static void decode(Istream& is, const char* p, List<label>& list, std::size_t first)
+    static void read(Istream& is, List<label>& list, std::size_t first)
     {
         const std::size_t n = list.size() - first;
         if (is.format().labelBytes == 4)
         {
-            std::memcpy(list.data() + first, p, n*sizeof(label));
+            readStored(is, list.data() + first, n);
             return;
         }
-        for (std::size_t i = 0; i < n; ++i)
+        readConverted(is, n, 8, [&](const char* p, std::size_t i0, std::size_t m)
         {
-            std::int64_t value = 0;
-            std::memcpy(&value, p + 8*i, 8);
-            if (value < std::numeric_limits<label>::min() || value > std::numeric_limits<label>::max())
+            for (std::size_t i = i0; i < i0 + m; ++i)
             {
-                is.fatal
-                (
-                    "label " + std::to_string(value) + " at list index " + std::to_string(i)
-                  + " is out of the 32-bit range"
-                );
+                std::int64_t value = 0;
+                std::memcpy(&value, p + 8*(i - i0), 8);
+                if (value < std::numeric_limits<label>::min() || value > std::numeric_limits<label>::max())
+                {
+                    is.fatal
+                    (
+                        "label " + std::to_string(value) + " at list index " + std::to_string(i)
+                      + " is out of the 32-bit range"
+                    );
+                }
+                list[first + i] = label(value);
             }
-            list[first + i] = label(value);
-        }
+        });
     }
 };
 
@@ -141,9 +170,12 @@ template<> struct binaryElement<bool>
     static constexpr bool readable = true;
     static constexpr binaryElementLayout layout = layoutOf("bool");
 
-    static void decode(Istream&, const char* p, List<bool>& list, std::size_t first)
+    static void read(Istream& is, List<bool>& list, std::size_t first)
     {
-        for (std::size_t i = first; i < list.size(); ++i) list[i] = p[i - first] != 0;
+        readConverted(is, list.size() - first, 1, [&](const char* p, std::size_t i0, std::size_t m)
+        {
+            for (std::size_t i = 0; i < m; ++i) list[first + i0 + i] = p[i] != 0;
+        });
     }
 };
 
@@ -156,21 +188,24 @@ struct scalarElements
     static constexpr std::size_t nComponents = std::size_t(layout.scalars);
     static_assert(sizeof(T) == nComponents*sizeof(scalar), "components must be stored contiguously");
 
-    static void decode(Istream& is, const char* p, List<T>& list, std::size_t first)
+    static void read(Istream& is, List<T>& list, std::size_t first)
     {
         const std::size_t n = list.size() - first;
         if (is.format().scalarBytes == 8)
         {
-            std::memcpy(static_cast<void*>(list.data() + first), p, n*sizeof(T));
+            readStored(is, list.data() + first, n);
             return;
         }
-        scalar* out = reinterpret_cast<scalar*>(list.data() + first);
-        for (std::size_t i = 0; i < nComponents*n; ++i)
+        scalar* const out = reinterpret_cast<scalar*>(list.data() + first);
+        readConverted(is, n, 4*nComponents, [&](const char* p, std::size_t i0, std::size_t m)
         {
-            float value = 0;
-            std::memcpy(&value, p + 4*i, 4);
-            out[i] = value;
-        }
+            for (std::size_t i = 0; i < nComponents*m; ++i)
+            {
+                float value = 0;
+                std::memcpy(&value, p + 4*i, 4);
+                out[nComponents*i0 + i] = value;
+            }
+        });
     }
 };
 
@@ -311,11 +346,11 @@ void appendElements(Istream& is, const listHead& head, List<T>& list, std::size_
     {
         if (head.counted && is.binary())
         {
-            // readRaw checks the size before anything is allocated
-            const char* p = is.readRaw(head.n*binaryElement<T>::layout.size(is.format()));
+            // The size is checked before anything is allocated.
+            is.requireRaw(head.n*binaryElement<T>::layout.size(is.format()));
             list.resizeForOverwrite(first + head.n);
             // An empty list has no storage to copy into.
-            if (head.n > 0) binaryElement<T>::decode(is, p, list, first);
+            if (head.n > 0) binaryElement<T>::read(is, list, first);
             is.readPunct(')');
             return;
         }

@@ -11,46 +11,49 @@ namespace
 constexpr int maxModelFaces = 6;
 constexpr int maxModelFacePoints = 4;
 
-//- A model with its faces, outward, in the model's point order (triangles padded with -1). Every
-//  face after the first shares an edge with an earlier one, so that matching can walk them in order.
+//- i modulo n for i in [0, 2n): a division per point of a face would cost more than the rest of
+//  the matching.
+constexpr int wrap(int i, int n)
+{
+    return i < n ? i : i - n;
+}
+
+constexpr int faceSize(const int (&f)[maxModelFacePoints])
+{
+    return f[maxModelFacePoints - 1] < 0 ? 3 : 4;
+}
+
+//- A model's faces, outward, in the model's point order (triangles padded with -1). Every face
+//  after the first shares an edge with an earlier one, so that matching can walk them in order.
 struct modelTopology
 {
-    cellModel model;
+    int nPoints;
     int nFaces;
     int nTriangles;
     int faces[maxModelFaces][maxModelFacePoints];
 };
 
-//- i modulo n for i in [0, 2n): a division per point of a face would cost more than the rest of
-//  the matching.
-int wrap(int i, int n)
+//- The models in the order they are tried, each a constant of the matching code: a cell is
+//  matched by loops the compiler lays out for that model.
+constexpr int nModels = 6;
+constexpr modelTopology topologies[nModels]
 {
-    return i < n ? i : i - n;
-}
+    {8, 6, 0, {{0, 3, 2, 1}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}, {4, 5, 6, 7}}},
+    {7, 6, 2, {{0, 2, 1, -1}, {0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 6}, {2, 6, 5, -1}, {3, 4, 5, 6}}},
+    {6, 5, 2, {{0, 1, 2, -1}, {1, 0, 3, 4}, {2, 1, 4, 5}, {0, 2, 5, 3}, {3, 5, 4, -1}}},
+    {5, 4, 2, {{0, 2, 1, -1}, {1, 2, 4, -1}, {2, 0, 3, 4}, {0, 1, 4, 3}}},
+    {5, 5, 4, {{0, 3, 2, 1}, {0, 1, 4, -1}, {1, 2, 4, -1}, {2, 3, 4, -1}, {3, 0, 4, -1}}},
+    {4, 4, 4, {{0, 2, 1, -1}, {0, 1, 3, -1}, {1, 2, 3, -1}, {2, 0, 3, -1}}},
+};
 
-int faceSize(const int (&f)[maxModelFacePoints])
+//- The models, in the order of their topologies.
+const List<cellModel>& models()
 {
-    return f[maxModelFacePoints - 1] < 0 ? 3 : 4;
-}
-
-const List<modelTopology>& topologies()
-{
-    static const List<modelTopology> models
+    static const List<cellModel> all
     {
-        {{"hex", 8}, 6, 0,
-            {{0, 3, 2, 1}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}, {4, 5, 6, 7}}},
-        {{"wedge", 7}, 6, 2,
-            {{0, 2, 1, -1}, {0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 6}, {2, 6, 5, -1}, {3, 4, 5, 6}}},
-        {{"prism", 6}, 5, 2,
-            {{0, 1, 2, -1}, {1, 0, 3, 4}, {2, 1, 4, 5}, {0, 2, 5, 3}, {3, 5, 4, -1}}},
-        {{"tetWedge", 5}, 4, 2,
-            {{0, 2, 1, -1}, {1, 2, 4, -1}, {2, 0, 3, 4}, {0, 1, 4, 3}}},
-        {{"pyr", 5}, 5, 4,
-            {{0, 3, 2, 1}, {0, 1, 4, -1}, {1, 2, 4, -1}, {2, 3, 4, -1}, {3, 0, 4, -1}}},
-        {{"tet", 4}, 4, 4,
-            {{0, 2, 1, -1}, {0, 1, 3, -1}, {1, 2, 3, -1}, {2, 0, 3, -1}}},
+        {"hex", 8}, {"wedge", 7}, {"prism", 6}, {"tetWedge", 5}, {"pyr", 5}, {"tet", 4}
     };
-    return models;
+    return all;
 }
 
 //- A cell's faces turned to point out of it, in fixed-size storage: no allocation per cell.
@@ -96,22 +99,17 @@ struct outwardFaces
     }
 };
 
-//- Labels the model's points by laying its first face onto cell face base, rotated by shift, then
+//- Labels model M's points by laying its first face onto cell face base, rotated by shift, then
 //  walking the other model faces across shared edges. True when every model face lands on its
 //  own cell face and the points are distinct.
-bool layModel
-(
-    const modelTopology& topo,
-    const outwardFaces& cf,
-    int base,
-    int shift,
-    label* labels
-)
+template<int M>
+bool layModel(const outwardFaces& cf, int base, int shift, label* labels)
 {
-    std::fill(labels, labels + topo.model.nPoints(), -1);
+    constexpr const modelTopology& topo = topologies[M];
+    std::fill(labels, labels + topo.nPoints, -1);
     bool used[maxModelFaces] = {};
     used[base] = true;
-    const int n0 = cf.size[base];
+    constexpr int n0 = faceSize(topo.faces[0]);
     for (int k = 0; k < n0; ++k)
     {
         labels[topo.faces[0][k]] = cf.points[base][wrap(shift + k, n0)];
@@ -137,25 +135,48 @@ bool layModel
         }
     }
 
-    for (int i = 1; i < topo.model.nPoints(); ++i)
+    for (int i = 1; i < topo.nPoints; ++i)
     {
-        if (std::find(labels, labels + i, labels[i]) != labels + i) return false;
+        for (int j = 0; j < i; ++j)
+        {
+            if (labels[j] == labels[i]) return false;
+        }
     }
     return true;
 }
 
-bool matchModel(const modelTopology& topo, const outwardFaces& cf, label* labels)
+template<int M>
+bool matchModel(const outwardFaces& cf, label* labels)
 {
-    const int n0 = faceSize(topo.faces[0]);
+    constexpr int n0 = faceSize(topologies[M].faces[0]);
     for (int base = 0; base < cf.nFaces; ++base)
     {
         if (cf.size[base] != n0) continue;
         for (int shift = 0; shift < n0; ++shift)
         {
-            if (layModel(topo, cf, base, shift, labels)) return true;
+            if (layModel<M>(cf, base, shift, labels)) return true;
         }
     }
     return false;
+}
+
+//- The first model from M on with as many faces and triangles as the cell, if it fits.
+template<int M = 0>
+const cellModel* matchFirstModel(const outwardFaces& cf, label* labels)
+{
+    if constexpr (M == nModels)
+    {
+        return nullptr;
+    }
+    else
+    {
+        constexpr const modelTopology& topo = topologies[M];
+        if (topo.nFaces != cf.nFaces || topo.nTriangles != cf.nTriangles)
+        {
+            return matchFirstModel<M + 1>(cf, labels);
+        }
+        return matchModel<M>(cf, labels) ? &models()[M] : nullptr;
+    }
 }
 
 } // namespace
@@ -163,9 +184,9 @@ bool matchModel(const modelTopology& topo, const outwardFaces& cf, label* labels
 
 const cellModel* cellModeller::lookup(const word& name)
 {
-    for (const modelTopology& topo : topologies())
+    for (const cellModel& model : models())
     {
-        if (topo.model.name() == name) return &topo.model;
+        if (model.name() == name) return &model;
     }
     return nullptr;
 }
@@ -181,16 +202,7 @@ const cellModel* matchCellModel
 )
 {
     outwardFaces cf;
-    if (cf.gather(celli, cellFaces, faces, owner))
-    {
-        for (const modelTopology& topo : topologies())
-        {
-            if (topo.nFaces != cf.nFaces || topo.nTriangles != cf.nTriangles) continue;
-            if (matchModel(topo, cf, labels)) return &topo.model;
-            break;
-        }
-    }
-    return nullptr;
+    return cf.gather(celli, cellFaces, faces, owner) ? matchFirstModel(cf, labels) : nullptr;
 }
 
 

@@ -855,7 +855,8 @@ const cellShapeList& polyMesh::cellShapes() const
             // The points of the cells a model fits go into room for a model's points per cell
             // (untouched where no model fits: their pages cost nothing); those of the others
             // are counted, and found again as they are put in place.
-            std::unique_ptr<label[]> modelPoints(new label[maxModelPoints*nCells]);
+            labelList modelPoints;
+            modelPoints.resizeForOverwrite(maxModelPoints*nCells);
             List<const cellModel*> models(nCells);
             labelList offsets(nCells + 1, 0);
             parallelForRanges(nCells, cellGrain, [&](std::size_t begin, std::size_t end)
@@ -863,7 +864,7 @@ const cellShapeList& polyMesh::cellShapes() const
                 labelList points;
                 for (std::size_t c = begin; c < end; ++c)
                 {
-                    label* labels = modelPoints.get() + maxModelPoints*c;
+                    label* labels = modelPoints.data() + maxModelPoints*c;
                     models[c] = matchCellModel(label(c), cs[c], fs, owner, labels);
                     if (models[c])
                     {
@@ -879,13 +880,28 @@ const cellShapeList& polyMesh::cellShapes() const
             });
             std::partial_sum(offsets.begin(), offsets.end(), offsets.begin());
 
-            labelList points(offsets.back());
+            // Where every cell is of the model with the most points (a mesh of hexahedra), that
+            // room is the compact form itself.
+            if
+            (
+                std::size_t(offsets.back()) == modelPoints.size()
+             && std::find(models.begin(), models.end(), nullptr) == models.end()
+            )
+            {
+                return cellShapeList
+                (
+                    std::move(models), labelRangeList(std::move(offsets), std::move(modelPoints))
+                );
+            }
+
+            labelList points;
+            points.resizeForOverwrite(offsets.back());
             parallelForRanges(nCells, cellGrain, [&](std::size_t begin, std::size_t end)
             {
                 labelList polyhedronPoints;
                 for (std::size_t c = begin; c < end; ++c)
                 {
-                    const label* from = modelPoints.get() + maxModelPoints*c;
+                    const label* from = modelPoints.data() + maxModelPoints*c;
                     if (!models[c])
                     {
                         polyhedronPoints.clear();
@@ -999,17 +1015,38 @@ const vectorField& polyMesh::cellCentres() const
             const faceList& fs = faces();
             const pointField& ps = points();
             const labelList& owner = faceOwner();
-            // Kept face geometry is used; otherwise each cell works out that of its faces, which
-            // costs less than a list of the geometry of all faces (an internal face is worked
-            // out twice, the same way each time).
+            const labelList& neighbour = faceNeighbour();
+            const label nInternal = label(neighbour.size());
+            // Kept face geometry is used; otherwise each range of cells works out that of its
+            // faces, which costs less than a list of the geometry of all faces. A face between
+            // two cells of the range is worked out at the first and found again at the second,
+            // in a slot by its label: faces are numbered by owner, so a face and those owned
+            // before its second cell comes mostly lie fewer labels apart than there are slots
+            // (a face between cells a layer apart in a box wider than some 600 cells does not).
+            // A face whose slot was taken meanwhile, or that lies between two ranges, is worked
+            // out again, the same way: the same centres on any number of threads.
             const std::pair<vectorField, vectorField>* kept = faceGeometry_.get();
 
             vectorField centres(nCells_);
             parallelForRanges(std::size_t(nCells_), cellGrain, [&](std::size_t begin, std::size_t end)
             {
+                const label first = label(begin);
+                const label last = label(end);
+                // Small enough for the allocator's heap and the core's cache.
+                constexpr std::size_t nSlots = 2048;
+                constexpr std::size_t slotMask = nSlots - 1;
+                labelList slotFace(kept ? 0 : nSlots, -1);
+                List<vector> slotCentres;
+                List<vector> slotAreas;
+                if (!kept)
+                {
+                    slotCentres.resizeForOverwrite(nSlots);
+                    slotAreas.resizeForOverwrite(nSlots);
+                }
+
                 List<vector> fCentres;
                 List<vector> fAreas;
-                for (std::size_t c = begin; c < end; ++c)
+                for (label c = first; c < last; ++c)
                 {
                     const cell cellFaces = cs[c];
                     const std::size_t n = cellFaces.size();
@@ -1022,10 +1059,25 @@ const vectorField& polyMesh::cellCentres() const
                         {
                             fCentres[i] = kept->first[facei];
                             fAreas[i] = kept->second[facei];
+                            continue;
                         }
-                        else
+                        // The cell on the face's other side; the cell itself for a boundary
+                        // face, and for a face that has the cell on both sides.
+                        const label other = facei >= nInternal ? c
+                          : owner[facei] == c ? neighbour[facei] : owner[facei];
+                        const std::size_t slot = std::size_t(facei) & slotMask;
+                        if (slotFace[slot] == facei)
                         {
-                            fs[facei].centreAndAreaNormal(ps, fCentres[i], fAreas[i]);
+                            fCentres[i] = slotCentres[slot];
+                            fAreas[i] = slotAreas[slot];
+                            continue;
+                        }
+                        fs[facei].centreAndAreaNormal(ps, fCentres[i], fAreas[i]);
+                        if (other > c && other < last)
+                        {
+                            slotFace[slot] = facei;
+                            slotCentres[slot] = fCentres[i];
+                            slotAreas[slot] = fAreas[i];
                         }
                     }
 
@@ -1042,7 +1094,7 @@ const vectorField& polyMesh::cellCentres() const
                     scalar volume = 0;
                     for (std::size_t i = 0; i < n; ++i)
                     {
-                        const bool owned = owner[cellFaces[i]] == label(c)
+                        const bool owned = owner[cellFaces[i]] == c
                          && !(i > 0 && cellFaces[i - 1] == cellFaces[i]);
                         const vector toApex = owned ? fCentres[i] - apex : apex - fCentres[i];
                         const scalar tripleVolume = fAreas[i] & toApex;

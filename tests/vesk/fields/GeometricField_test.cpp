@@ -110,6 +110,47 @@ TYPED_TEST(FieldTypes, volumeFieldReadsUniformAndNonuniformInEveryFormat)
     }
 }
 
+// Files larger than a stream's window are read a window at a time, their binary lists straight
+// into the field: the mesh and the fields read the same wherever the windows' edges fall.
+TYPED_TEST(FieldTypes, binaryFilesReadAWindowAtATimeGiveTheSameValues)
+{
+    using T = TypeParam;
+    const int nComp = Vesk::pTraits<T>::nComponents;
+    struct windowScope {
+        ~windowScope() { Vesk::setStreamWindowBytes(std::size_t(64) << 10); }
+    } restore;
+    const caseWriter::Mesh box = caseWriter::hexBox(5, 4, 3);  // 60 cells; xMin has 12 faces
+    this->writeCase(box, {Format::binary});
+    const std::vector<double> internal = distinctValues(60, nComp, 0);
+    const std::vector<double> xMinValues = distinctValues(12, nComp, 1000);
+    const std::vector<double> single = distinctValues(1, nComp, 200);
+    for (std::size_t i = 1; i < 3; ++i) {
+        caseWriter::CaseWriter w(this->dir(), forms[i].opt);
+        w.writeField("0", {ClassNames<T>::vol, "f" + std::to_string(i), nComp, false, internal,
+                           {listValue("xMin", "fixedValue", xMinValues),
+                            uniformValue("xMax", "fixedValue", single), noValue("\".*\"", "zeroGradient")}});
+    }
+
+    Vesk::setStreamWindowBytes(7);
+    const Vesk::fvMesh& mesh = this->mesh();
+    EXPECT_EQ(mesh.nCells(), 60);
+    ASSERT_EQ(mesh.points().size(), box.points.size());
+    for (std::size_t p = 0; p < box.points.size(); ++p) EXPECT_EQ(mesh.points()[p], meshTest::toPoint(box.points[p]));
+    EXPECT_EQ(mesh.faces().labels().size(), 4 * box.faces.size());
+
+    const label xMin = this->patchID("xMin"), xMax = this->patchID("xMax");
+    for (const std::size_t window : {1, 13, 300}) {
+        Vesk::setStreamWindowBytes(window);
+        for (std::size_t i = 1; i < 3; ++i) {
+            SCOPED_TRACE(forms[i].name + ", window of " + std::to_string(window) + " bytes");
+            const Vesk::volField<T> f(this->object("f" + std::to_string(i)), mesh);
+            EXPECT_EQ(f.internalField(), fieldOf<T>(internal));
+            EXPECT_EQ(f.boundaryField()[xMin], fieldOf<T>(xMinValues));
+            EXPECT_EQ(f.boundaryField()[xMax], Vesk::Field<T>(12, fieldOf<T>(single)[0]));
+        }
+    }
+}
+
 TYPED_TEST(FieldTypes, pointFieldReadsAndGivesItsValuesAtPatchPoints)
 {
     using T = TypeParam;

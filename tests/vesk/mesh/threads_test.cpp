@@ -171,6 +171,30 @@ INSTANTIATE_TEST_SUITE_P(Numbering, ThreadsLists,
                          ::testing::Values(Numbering::alongTheBox, Numbering::random, Numbering::alongAThinSlab),
                          [](const auto& info) { return numberingName(info.param); });
 
+// Cell centres made without the face geometry of all faces, each face worked out at most once
+// per range of cells, are those made from the kept face geometry, bit for bit: on faces numbered
+// by owner (a face shared by two cells of a range, or by cells of two ranges, or whose slot
+// another face took before its second cell came), and on cells numbered at random (faces owned
+// by the cell of the higher label, far apart).
+TEST_P(ThreadsLists, centreCellsAsTheKeptFaceGeometryDoes)
+{
+    caseWriter::Mesh m = GetParam() == Numbering::alongAThinSlab ? caseWriter::hexBox(300, 300, 1)
+                                                                  : caseWriter::hexAndMixedMesh(40, 30, 20);
+    if (GetParam() == Numbering::random) {
+        std::vector<int> label(m.nCells);
+        std::iota(label.begin(), label.end(), 0);
+        std::shuffle(label.begin(), label.end(), std::mt19937(7));
+        for (int& c : m.owner) c = label[c];
+        for (int& c : m.neighbour) c = label[c];
+    }
+    writeCase(m, {caseWriter::Format::binary});
+    ::setenv("VESK_THREADS", "3", 1);
+    const freshMesh fromFaces(dir());
+    fromFaces.mesh.faceCentres();
+    const freshMesh fromCells(dir());
+    EXPECT_EQ(bytesOf(fromCells.mesh.C()), bytesOf(fromFaces.mesh.C()));
+}
+
 // Ranges cover every index once, whatever the grain (the last range shorter); work started from
 // inside work spread over threads stays on its thread; the failure of the lowest range is the one
 // rethrown.
