@@ -1,9 +1,11 @@
 // The file reader on one fuzzed file of any header class, ascii, binary or gzip: the header, then
 // the body read as the class says (lists of every element type, faces in both forms, entry lists,
 // dictionaries), and the header alone as a listing reads it. Toolkit errors are the expected
-// outcome of bad input; anything else escaping, a crash or a blown memory bound is a finding.
+// outcome of bad input; anything else escaping, a crash or a blown memory bound is a finding, and
+// so is a file that reads otherwise when its stream loads it a few bytes at a time.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "IOobject.h"
@@ -63,6 +65,23 @@ void readBody(Istream& is, const word& cls)
     else walk(dictionary(is));
 }
 
+//- What reading the file as its class says gives: nothing, or the error's text.
+std::string outcome(const fileName& file)
+{
+    try
+    {
+        Istream is(file);
+        const dictionary header = readHeader(is);
+        const entry* cls = header.findEntry("class");
+        readBody(is, cls ? cls->stream().readWord() : word());
+        return std::string();
+    }
+    catch (const error& e)
+    {
+        return e.what();
+    }
+}
+
 } // namespace
 
 
@@ -79,15 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     IOobject io("data", "constant", runTime);
     io.headerOk();
-    try
-    {
-        Istream is(io.filePath().empty() ? io.objectPath() : io.filePath());
-        const dictionary header = readHeader(is);
-        const entry* cls = header.findEntry("class");
-        readBody(is, cls ? cls->stream().readWord() : word());
-    }
-    catch (const error&)
-    {
-    }
+    const fileName file = io.filePath().empty() ? io.objectPath() : io.filePath();
+    setStreamWindowBytes(std::size_t(1) << 40);
+    const std::string whole = outcome(file);
+    // A few bytes at a time, the file reads as it does whole, wherever the windows' edges fall.
+    setStreamWindowBytes(1 + size % 61);
+    if (outcome(file) != whole) __builtin_trap();
     return 0;
 }
