@@ -35,11 +35,6 @@ public:
     static void stripInvalid(std::string& s);
 };
 
-//- Asks the system to back a block of many megabytes with huge pages where they fit whole in it:
-//  a list of a large mesh is then faulted in a few dozen times instead of some ten thousand, and
-//  those faults are much of the time its first filling takes.
-void adviseHugePages(void* block, std::size_t bytes);
-
 //- The allocator of lists: std::allocator's storage, with one construction more, which leaves the
 //  element unwritten (List::resizeForOverwrite).
 template<class T>
@@ -54,12 +49,7 @@ public:
     listAllocator() = default;
     template<class U> listAllocator(const listAllocator<U>&) noexcept {}
 
-    T* allocate(std::size_t n)
-    {
-        T* p = std::allocator<T>().allocate(n);
-        adviseHugePages(p, n*sizeof(T));
-        return p;
-    }
+    T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
     void deallocate(T* p, std::size_t n) noexcept { std::allocator<T>().deallocate(p, n); }
 
     template<class U> void construct(U*, unwritten) noexcept {}
