@@ -141,21 +141,28 @@ std::string numberingName(Numbering n)
 
 class ThreadsLists : public Threads, public ::testing::WithParamInterface<Numbering> {};
 
+//- The mesh numbered that way: box as it is, or with its cells relabelled at random; a slab one
+//  cell thick instead of box.
+caseWriter::Mesh numbered(Numbering numbering, caseWriter::Mesh box)
+{
+    if (numbering == Numbering::alongAThinSlab) return caseWriter::hexBox(300, 300, 1);
+    if (numbering == Numbering::random) {
+        std::vector<int> label(box.nCells);
+        std::iota(label.begin(), label.end(), 0);
+        std::shuffle(label.begin(), label.end(), std::mt19937(7));
+        for (int& c : box.owner) c = label[c];
+        for (int& c : box.neighbour) c = label[c];
+    }
+    return box;
+}
+
 // The faces of each cell and the cells around each point, in many blocks of work: cells numbered
 // along the box, numbered at random (each block of faces then names cells all over the mesh), and
 // along a slab one cell thick (its internal faces, then several blocks of boundary faces that
 // each name cells all over it).
 TEST_P(ThreadsLists, listTheFacesOfEachCellAndTheCellsAroundEachPointAscending)
 {
-    caseWriter::Mesh m = GetParam() == Numbering::alongAThinSlab ? caseWriter::hexBox(300, 300, 1)
-                                                                  : caseWriter::hexBox(40, 30, 20);
-    if (GetParam() == Numbering::random) {
-        std::vector<int> label(m.nCells);
-        std::iota(label.begin(), label.end(), 0);
-        std::shuffle(label.begin(), label.end(), std::mt19937(7));
-        for (int& c : m.owner) c = label[c];
-        for (int& c : m.neighbour) c = label[c];
-    }
+    const caseWriter::Mesh m = numbered(GetParam(), caseWriter::hexBox(40, 30, 20));
     writeCase(m, {caseWriter::Format::binary});
     const Expected expected = expectedLists(m);
     for (const char* threads : {"1", "7"}) {
@@ -178,16 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Numbering, ThreadsLists,
 // by the cell of the higher label, far apart).
 TEST_P(ThreadsLists, centreCellsAsTheKeptFaceGeometryDoes)
 {
-    caseWriter::Mesh m = GetParam() == Numbering::alongAThinSlab ? caseWriter::hexBox(300, 300, 1)
-                                                                  : caseWriter::hexAndMixedMesh(40, 30, 20);
-    if (GetParam() == Numbering::random) {
-        std::vector<int> label(m.nCells);
-        std::iota(label.begin(), label.end(), 0);
-        std::shuffle(label.begin(), label.end(), std::mt19937(7));
-        for (int& c : m.owner) c = label[c];
-        for (int& c : m.neighbour) c = label[c];
-    }
-    writeCase(m, {caseWriter::Format::binary});
+    writeCase(numbered(GetParam(), caseWriter::hexAndMixedMesh(40, 30, 20)), {caseWriter::Format::binary});
     ::setenv("VESK_THREADS", "3", 1);
     const freshMesh fromFaces(dir());
     fromFaces.mesh.faceCentres();
