@@ -18,7 +18,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -359,22 +358,21 @@ byteBuffer readingFile(const fileName& file, Read read)
 
 // * * * * * * * * * * * * * * * * byteBuffer  * * * * * * * * * * * * * * * //
 
-//- The bytes of an open file, in memory as far as they are loaded, in address space reserved for
-//  all of them: what is never loaded costs no memory. The ranges loaded are kept in order, apart.
+//- The bytes of an open file, in memory as far as they are loaded, in storage allocated for all of
+//  them but not filled: what is never loaded is never touched. The allocator's storage rather than
+//  a mapping of its own: a file after another then reuses the pages the other's bytes were read
+//  into instead of faulting in fresh ones, which for ascii files, read all through, cost more than
+//  the windows saved. The ranges loaded are kept in order, apart.
 class byteBuffer::fileWindows
 {
 public:
     explicit fileWindows(std::unique_ptr<openFile> file)
     :
         file_(std::move(file)),
-        size_(file_->size())
-    {
-        void* bytes =
-            ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (bytes == MAP_FAILED) throw std::bad_alloc();
-        bytes_ = static_cast<char*>(bytes);
-    }
-    ~fileWindows() { ::munmap(bytes_, size_); }
+        size_(file_->size()),
+        bytes_(new char[size_])
+    {}
+    ~fileWindows() { delete[] bytes_; }
     fileWindows(const fileWindows&) = delete;
     fileWindows& operator=(const fileWindows&) = delete;
 
