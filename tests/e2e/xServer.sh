@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# scripts/with-x-server.sh: runs started together each get a display of their own, the command's
-# exit status comes through, and no server outlives its command.
+# scripts/with-x-server.sh: runs started together each get a display of their own, none of :0 to :9
+# (which every ParaView process opens at start-up), the command's exit status comes through, and no
+# server outlives its command.
 #   xServer.sh WITH_X_SERVER
 set -uo pipefail
 withXServer=$1
@@ -17,6 +18,7 @@ wait
 [ "$(cat "$out"/display.* | sort -u | wc -l)" -eq 6 ] || fail "displays shared: $(cat "$out"/display.*)"
 for f in "$out"/display.*; do
   display=$(cat "$f")
+  [ "${display#:}" -ge 10 ] || fail "display $display is one that every ParaView process opens"
   [ ! -e "/tmp/.X${display#:}-lock" ] || fail "the server of $display outlived its command"
 done
 
