@@ -130,17 +130,21 @@ std::size_t copyInPieces(char* to, std::size_t from, std::size_t n, Copy copy)
     return size;
 }
 
+//- Reads n bytes of the open file at offset into to, in pieces on threads for many; returns how
+//  many.
+std::size_t readInPieces(const openFile& f, char* to, std::size_t offset, std::size_t n)
+{
+    return copyInPieces(to, offset, n, [&](char* out, std::size_t begin, std::size_t count)
+    {
+        return f.readAt(out, count, begin);
+    });
+}
+
 //- The first maxBytes bytes of the open file (0: all of them).
 byteBuffer readPlain(const openFile& f, std::size_t maxBytes)
 {
     byteBuffer bytes(maxBytes ? std::min(maxBytes, f.size()) : f.size());
-    bytes.resize
-    (
-        copyInPieces(bytes.data(), 0, bytes.size(), [&](char* to, std::size_t from, std::size_t n)
-        {
-            return f.readAt(to, n, from);
-        })
-    );
+    bytes.resize(readInPieces(f, bytes.data(), 0, bytes.size()));
     return bytes;
 }
 
@@ -372,11 +376,8 @@ public:
         size_(file_->size()),
         bytes_(new char[size_])
     {}
-    ~fileWindows() { delete[] bytes_; }
-    fileWindows(const fileWindows&) = delete;
-    fileWindows& operator=(const fileWindows&) = delete;
 
-    char* data() const { return bytes_; }
+    char* data() const { return bytes_.get(); }
     std::size_t size() const { return size_; }
     const fileName& name() const { return file_->name(); }
 
@@ -398,7 +399,7 @@ public:
                 at = runEnd(at);
                 continue;
             }
-            const std::size_t got = readFile(bytes_ + at, at, gapEnd - at);
+            const std::size_t got = readInPieces(*file_, bytes_.get() + at, at, gapEnd - at);
             mark(at, at + got);
             if (got < gapEnd - at) break;
             at = gapEnd;
@@ -421,7 +422,7 @@ public:
                 const std::size_t loaded = std::min(runEnd(at), begin + count);
                 if (loaded > at)
                 {
-                    std::memcpy(out + done, bytes_ + at, loaded - at);
+                    std::memcpy(out + done, bytes_.get() + at, loaded - at);
                     done += loaded - at;
                     continue;
                 }
@@ -435,15 +436,6 @@ public:
     }
 
 private:
-    //- Reads n bytes at offset into to, in pieces on threads for many; returns how many.
-    std::size_t readFile(char* to, std::size_t offset, std::size_t n) const
-    {
-        return copyInPieces(to, offset, n, [&](char* out, std::size_t begin, std::size_t count)
-        {
-            return file_->readAt(out, count, begin);
-        });
-    }
-
     //- The first loaded range that ends after at.
     std::vector<std::pair<std::size_t, std::size_t>>::const_iterator after(std::size_t at) const
     {
@@ -495,7 +487,7 @@ private:
 
     std::unique_ptr<openFile> file_;
     std::size_t size_;
-    char* bytes_ = nullptr;
+    std::unique_ptr<char[]> bytes_;
     mutable std::mutex mutex_;
     std::vector<std::pair<std::size_t, std::size_t>> loaded_;
 };
