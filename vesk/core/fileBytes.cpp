@@ -115,7 +115,7 @@ private:
 template<class Copy>
 std::size_t copyInPieces(char* to, std::size_t from, std::size_t n, Copy copy)
 {
-    const std::size_t pieceBytes = std::size_t(8) << 20;
+    const std::size_t pieceBytes = std::size_t(1) << 20;
     if (n <= pieceBytes) return copy(to, from, n);
     const std::size_t nPieces = (n + pieceBytes - 1)/pieceBytes;
     std::vector<std::size_t> got(nPieces);

@@ -127,6 +127,15 @@ void parallelDetail::run(label nHelpers, const std::function<void()>& job)
 }
 
 
+void parallelDetail::forRanges
+(
+    std::size_t n, std::size_t grain, const std::function<void(std::size_t, std::size_t)>& fill
+)
+{
+    parallelForRanges(n, grain, fill);
+}
+
+
 label nThreads()
 {
     if (const char* text = std::getenv("VESK_THREADS"))

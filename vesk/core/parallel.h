@@ -63,18 +63,38 @@ void parallelFor(label n, Work&& work)
     }
 
     std::vector<std::exception_ptr> errors(n);
-    std::atomic<label> next(0);
+    // Each worker takes indices from a stripe of its own, then helps with the others' stripes:
+    // workers that took indices in turn would write their results side by side, and contend for
+    // the kernel's lock of the page table of those addresses as they fault the pages in.
+    struct alignas(64) stripe
+    {
+        std::atomic<label> next;
+        label end;
+    };
+    const std::size_t nStripes = std::size_t(nWorkers);
+    std::vector<stripe> stripes(nStripes);
+    for (label w = 0; w < nWorkers; ++w)
+    {
+        stripes[w].next = label(std::int64_t(n)*w/nWorkers);
+        stripes[w].end = label(std::int64_t(n)*(w + 1)/nWorkers);
+    }
+    std::atomic<label> nStarted(0);
     parallelDetail::run(nWorkers - 1, [&]()
     {
-        for (label i = next++; i < n; i = next++)
+        const label first = nStarted++ % nWorkers;
+        for (label k = 0; k < nWorkers; ++k)
         {
-            try
+            stripe& s = stripes[(first + k) % nWorkers];
+            for (label i = s.next++; i < s.end; i = s.next++)
             {
-                work(i);
-            }
-            catch (...)
-            {
-                errors[i] = std::current_exception();
+                try
+                {
+                    work(i);
+                }
+                catch (...)
+                {
+                    errors[i] = std::current_exception();
+                }
             }
         }
     });

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -43,8 +45,12 @@ class listAllocator
 public:
     using value_type = T;
 
-    //- What an element to be overwritten is constructed from.
-    struct unwritten {};
+    //- What an element to be overwritten is constructed from. (Assigned, for the vector's code
+    //  paths that assign instead, it is a value-initialised element.)
+    struct unwritten
+    {
+        operator T() const { return T(); }
+    };
 
     listAllocator() = default;
     template<class U> listAllocator(const listAllocator<U>&) noexcept {}
@@ -64,15 +70,83 @@ bool operator==(const listAllocator<T>&, const listAllocator<U>&) { return true;
 template<class T, class U>
 bool operator!=(const listAllocator<T>&, const listAllocator<U>&) { return false; }
 
+namespace parallelDetail
+{
+//- Calls fill(begin, end) for consecutive ranges of [0, n) of grain indices each on the toolkit's
+//  threads (parallelForRanges).
+void forRanges
+(
+    std::size_t n, std::size_t grain, const std::function<void(std::size_t, std::size_t)>& fill
+);
+}
+
 template<class T>
 class List : public std::vector<T, listAllocator<T>>
 {
     using base = std::vector<T, listAllocator<T>>;
 
+    //- Counts out elements to be left unwritten, for the vector's range insert at its end,
+    //  which constructs each from an unwritten: a loop that does nothing, and goes.
+    struct unwrittenElements
+    {
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = typename listAllocator<T>::unwritten;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const value_type*;
+        using reference = value_type;
+
+        std::size_t i;
+
+        value_type operator*() const { return {}; }
+        unwrittenElements& operator++() { ++i; return *this; }
+        unwrittenElements operator++(int) { return {i++}; }
+        unwrittenElements& operator--() { --i; return *this; }
+        unwrittenElements& operator+=(difference_type d) { i += std::size_t(d); return *this; }
+        difference_type operator-(const unwrittenElements& b) const { return difference_type(i - b.i); }
+        bool operator==(const unwrittenElements& b) const { return i == b.i; }
+        bool operator!=(const unwrittenElements& b) const { return i != b.i; }
+    };
+
+    static constexpr bool fillable = std::is_trivially_copyable_v<T> && !std::is_same_v<T, bool>;
+
 public:
     using base::base;
+    using base::assign;
     List() = default;
     List(const std::vector<T>& v) : base(v.begin(), v.end()) {}
+
+    //- n elements of T().
+    explicit List(std::size_t n)
+    {
+        if constexpr (fillable) assign(n, T());
+        else this->resize(n);
+    }
+    //- n elements of value.
+    List(std::size_t n, const T& value) { assign(n, value); }
+
+    //- n elements of value, those of a long list written on the toolkit's threads: the first
+    //  touch of a page costs the kernel more than filling it, and threads share that too.
+    void assign(std::size_t n, const T& value)
+    {
+        constexpr std::size_t longBytes = std::size_t(1) << 20;
+        if constexpr (fillable)
+        {
+            if (n*sizeof(T) >= longBytes)
+            {
+                const T v = value;
+                this->clear();
+                resizeForOverwrite(n);
+                T* const data = this->data();
+                const std::size_t grain = longBytes/4/sizeof(T);
+                parallelDetail::forRanges(n, grain, [&](std::size_t begin, std::size_t end)
+                {
+                    std::fill(data + begin, data + end, v);
+                });
+                return;
+            }
+        }
+        base::assign(n, value);
+    }
 
     void setSize(std::size_t n) { this->resize(n); }
 
@@ -93,7 +167,7 @@ public:
         else
         {
             this->reserve(n);
-            while (this->size() < n) this->emplace_back(typename listAllocator<T>::unwritten());
+            this->insert(this->end(), unwrittenElements{this->size()}, unwrittenElements{n});
         }
     }
 };

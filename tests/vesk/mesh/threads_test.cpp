@@ -4,6 +4,7 @@
 
 #include "parallel.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -222,6 +223,37 @@ TEST_F(Threads, rangesCoverEveryIndexOnceAndNestedWorkStaysOnItsThread)
         ADD_FAILURE() << "nothing thrown";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "range 30");
+    }
+}
+
+
+// Lists long enough to be filled on threads hold what short ones hold; one assigned copies of its
+// own element keeps that value; one grown for overwriting keeps what it held and takes no more
+// room than asked for.
+TEST_F(Threads, longListsHoldWhatShortOnesHold)
+{
+    ::setenv("VESK_THREADS", "4", 1);
+    for (const std::size_t n : {std::size_t(10), std::size_t(3) << 20}) {
+        SCOPED_TRACE("n " + std::to_string(n));
+        const auto count = [](const auto& list, const auto& value) {
+            return std::size_t(std::count(list.begin(), list.end(), value));
+        };
+        EXPECT_EQ(count(Vesk::labelList(n), 0), n);
+        EXPECT_EQ(count(Vesk::List<Vesk::vector>(n), Vesk::vector()), n);
+        EXPECT_EQ(count(Vesk::List<Vesk::vector>(n, Vesk::vector(1, -2, 3)), Vesk::vector(1, -2, 3)), n);
+        EXPECT_EQ(count(Vesk::boolList(n, true), true), n);
+        EXPECT_EQ(count(Vesk::List<Vesk::word>(n), Vesk::word()), n);
+
+        Vesk::labelList list(n, 7);
+        list[0] = 5;
+        list.assign(2 * n, list[0]);
+        EXPECT_EQ(count(list, 5), 2 * n);
+
+        Vesk::labelList grown(n, 9);
+        grown.resizeForOverwrite(3 * n);
+        EXPECT_EQ(grown.size(), 3 * n);
+        EXPECT_EQ(grown.capacity(), 3 * n);
+        EXPECT_EQ(std::size_t(std::count(grown.begin(), grown.begin() + n, 9)), n);
     }
 }
 
