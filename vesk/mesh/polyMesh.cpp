@@ -852,9 +852,10 @@ const cellShapeList& polyMesh::cellShapes() const
             const labelList& owner = faceOwner();
             const std::size_t nCells = std::size_t(nCells_);
 
-            // The points of the cells a model fits go into room for a model's points per cell
-            // (untouched where no model fits: their pages cost nothing); those of the others
-            // are counted, and found again as they are put in place.
+            // The points of each cell go into room for a model's points per cell, those of a cell
+            // no model fits where they fit that room (untouched where they do not: their pages
+            // cost nothing); the points of the others are counted, and found again as they are
+            // put in place.
             labelList modelPoints;
             modelPoints.resizeForOverwrite(maxModelPoints*nCells);
             List<const cellModel*> models(nCells);
@@ -875,6 +876,10 @@ const cellShapeList& polyMesh::cellShapes() const
                         points.clear();
                         appendCellPoints(cs[c], fs, points);
                         offsets[c + 1] = label(points.size());
+                        if (points.size() <= std::size_t(maxModelPoints))
+                        {
+                            std::copy(points.begin(), points.end(), labels);
+                        }
                     }
                 }
             });
@@ -901,14 +906,15 @@ const cellShapeList& polyMesh::cellShapes() const
                 labelList polyhedronPoints;
                 for (std::size_t c = begin; c < end; ++c)
                 {
+                    const label nCellPoints = offsets[c + 1] - offsets[c];
                     const label* from = modelPoints.data() + maxModelPoints*c;
-                    if (!models[c])
+                    if (nCellPoints > maxModelPoints)
                     {
                         polyhedronPoints.clear();
                         appendCellPoints(cs[c], fs, polyhedronPoints);
                         from = polyhedronPoints.data();
                     }
-                    std::copy(from, from + (offsets[c + 1] - offsets[c]), points.begin() + offsets[c]);
+                    std::copy(from, from + nCellPoints, points.begin() + offsets[c]);
                 }
             });
             return cellShapeList
