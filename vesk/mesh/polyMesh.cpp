@@ -228,13 +228,13 @@ void checkPatches
 }
 
 //- The cells of a mesh read from files are closed: every cell has four faces at least (one
-//  with fewer has no shape nor volume), and no face has its owner on both sides. Meshes built
-//  in memory may hold parts of cells.
+//  with fewer has no shape nor volume; nCellFaces counts each cell's up to four), and no face
+//  has its owner on both sides. Meshes built in memory may hold parts of cells.
 void checkCells
 (
     const labelList& owner,
     const labelList& neighbour,
-    label nCells,
+    const std::vector<unsigned char>& nCellFaces,
     const fileName& ownerFile,
     const fileName& neighbourFile
 )
@@ -254,10 +254,6 @@ void checkCells
         );
     }
 
-    std::vector<unsigned char> nCellFaces(nCells, 0);
-    const auto count = [&](label c) { if (nCellFaces[c] < 4) ++nCellFaces[c]; };
-    for (const label c : owner) count(c);
-    for (const label c : neighbour) count(c);
     const auto open = std::find_if
     (
         nCellFaces.begin(), nCellFaces.end(), [](unsigned char n) { return n < 4; }
@@ -610,23 +606,25 @@ void polyMesh::setAddressing(const sourceFiles& files, bool fromFiles)
             );
         }
         const label nCells = maxLabel + 1;
-        std::vector<char> hasFace(nCells, false);
-        for (const label c : owner) hasFace[c] = true;
-        for (const label c : neighbour) hasFace[c] = true;
-        const auto faceless = std::find(hasFace.begin(), hasFace.end(), false);
-        if (faceless != hasFace.end())
+        // Each cell's faces, counted up to the 4 that a cell needs at least.
+        std::vector<unsigned char> nCellFaces(nCells, 0);
+        const auto count = [&](label c) { if (nCellFaces[c] < 4) ++nCellFaces[c]; };
+        for (const label c : owner) count(c);
+        for (const label c : neighbour) count(c);
+        const auto faceless = std::find(nCellFaces.begin(), nCellFaces.end(), 0);
+        if (faceless != nCellFaces.end())
         {
             meshError
             (
                 files.owner,
-                "cell " + std::to_string(faceless - hasFace.begin()) + " has no faces"
+                "cell " + std::to_string(faceless - nCellFaces.begin()) + " has no faces"
             );
         }
 
         checkPatches(*patches_, label(neighbour.size()), label(faces.size()), files.boundary);
         if (fromFiles)
         {
-            checkCells(owner, neighbour, nCells, files.owner, files.neighbour);
+            checkCells(owner, neighbour, nCellFaces, files.owner, files.neighbour);
         }
         return nCells;
     });
