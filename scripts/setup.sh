@@ -7,7 +7,7 @@ build=${VESK_BUILD_DIR:-$here/build}
 
 packages=(
   g++ make cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
+  libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libdeflate-dev
   paraview paraview-dev python3-paraview
   libopenmpi-dev openmpi-bin libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   libswresample-dev liblz4-dev libdouble-conversion-dev libutfcpp-dev libhdf5-dev libnetcdf-dev

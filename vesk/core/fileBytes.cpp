@@ -1,4 +1,4 @@
-// The bytes of a file, read whole: plainly, or through zlib for a gzip file. Either way they go
+// The bytes of a file, read whole: plainly, or inflated for a gzip file. Either way they go
 // straight into the buffer that the streams read, sized before anything is written to it. A large
 // plain file that a stream reads is read a window at a time as the stream gets to its bytes, and
 // the bytes of its binary lists go straight from the file to where their reader wants them.
@@ -19,6 +19,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <libdeflate.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -163,8 +164,7 @@ public:
     {
         stream_.next_in = reinterpret_cast<Bytef*>(input_.get());
         stream_.avail_in = uInt(file_.read(input_.get(), inputBytes));
-        const unsigned char* in = stream_.next_in;
-        gzip_ = stream_.avail_in >= 2 && in[0] == 0x1f && in[1] == 0x8b;
+        gzip_ = startsMember(input_.get(), stream_.avail_in);
         if (gzip_ && ::inflateInit2(&stream_, 16 + MAX_WBITS) != Z_OK)
         {
             gzip_ = false;
@@ -191,6 +191,11 @@ public:
     //- Fills bytes[done, size) as far as the content goes; returns the new done.
     std::size_t read(byteBuffer& bytes, std::size_t done)
     {
+        if (unread_)
+        {
+            unread_ = false;
+            if (gzip_ && inflateAtOnce(bytes, done)) return done;
+        }
         while (!finished_ && done < bytes.size())
         {
             if (stream_.avail_in < 2) refill();
@@ -214,8 +219,8 @@ public:
             {
                 // On to the next member, if one starts right after this one.
                 if (stream_.avail_in < 2) refill();
-                const unsigned char* in = stream_.next_in;
-                const bool another = stream_.avail_in >= 2 && in[0] == 0x1f && in[1] == 0x8b;
+                const bool another =
+                    startsMember(reinterpret_cast<const char*>(stream_.next_in), stream_.avail_in);
                 if (another) ::inflateReset(&stream_);
                 else finished_ = true;
             }
@@ -241,6 +246,52 @@ public:
 private:
     static constexpr std::size_t inputBytes = std::size_t(1) << 20;
 
+    //- The whole content inflated at once by libdeflate, some times faster than zlib, where it
+    //  is one member that inflates without fault and fits bytes from done on: then done moves
+    //  past it, and the reading is finished. Anything else (a damaged member, a content larger
+    //  than the room, more members, which the room sized by the last one's trailer cannot take)
+    //  is left to zlib as if this had not been tried, so that what is read, and what is wrong,
+    //  is told as zlib tells it.
+    bool inflateAtOnce(byteBuffer& bytes, std::size_t& done)
+    {
+        // The rest of the file after the part that the input holds already.
+        std::unique_ptr<char[]> whole;
+        const char* in = input_.get();
+        std::size_t inBytes = stream_.avail_in;
+        if (file_.size() > inBytes)
+        {
+            whole.reset(new char[file_.size()]);
+            std::copy_n(input_.get(), inBytes, whole.get());
+            inBytes += readInPieces(file_, whole.get() + inBytes, inBytes, file_.size() - inBytes);
+            in = whole.get();
+        }
+
+        const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)>
+            decompressor(libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+        if (!decompressor) return false;
+        std::size_t inflatedFrom = 0;
+        std::size_t inflated = 0;
+        const libdeflate_result result = libdeflate_gzip_decompress_ex
+        (
+            decompressor.get(), in, inBytes, bytes.data() + done, bytes.size() - done,
+            &inflatedFrom, &inflated
+        );
+        if (result != LIBDEFLATE_SUCCESS || startsMember(in + inflatedFrom, inBytes - inflatedFrom))
+        {
+            return false;
+        }
+        done += inflated;
+        finished_ = true;
+        return true;
+    }
+
+    //- Whether n bytes at p start a gzip member, as zlib tells one after the end of another.
+    static bool startsMember(const char* p, std::size_t n)
+    {
+        return n >= 2 && static_cast<unsigned char>(p[0]) == 0x1f
+            && static_cast<unsigned char>(p[1]) == 0x8b;
+    }
+
     //- Moves what is left of the input to its front and reads more after it.
     void refill()
     {
@@ -254,6 +305,7 @@ private:
     std::unique_ptr<char[]> input_{new char[inputBytes]};
     z_stream stream_{};
     bool gzip_ = false;
+    bool unread_ = true;
     bool finished_ = false;
     std::string error_;
 };
@@ -320,9 +372,23 @@ byteBuffer gzipContent
 }
 
 //- A buffer for the content of a gzip file read up to want bytes, sized by what the file promises.
+//  Its pages are faulted in on threads first, as far as text is likely to make of the compressed
+//  bytes: inflating is one thread's work, and faulting in the pages as it writes them cost that
+//  thread about as long again. What a file that promises more holds past that is faulted in as
+//  it comes.
 byteBuffer gzipBuffer(const gzipReader& gz, std::size_t want)
 {
-    return byteBuffer(std::min(want, gz.promisedBytes()));
+    byteBuffer bytes(std::min(want, gz.promisedBytes()));
+    constexpr std::size_t likelyRatio = 16;
+    constexpr std::size_t pageBytes = 4096;
+    char* const data = bytes.data();
+    const std::size_t nPages =
+        std::min(bytes.size(), likelyRatio*gz.compressedBytes())/pageBytes;
+    parallelForRanges(nPages, 256, [&](std::size_t begin, std::size_t end)
+    {
+        for (std::size_t page = begin; page < end; ++page) data[page*pageBytes] = 0;
+    });
+    return bytes;
 }
 
 byteBuffer readGzip(const fileName& file, std::size_t maxBytes, std::size_t maxTextBytes)

@@ -87,7 +87,10 @@ INSTANTIATE_TEST_SUITE_P
         gzipCase{"emptyMember", gzipped(""), "", nullptr},
         gzipCase{"truncated", gzipped(big).substr(0, 5000), big.substr(0, 10), "unexpected end of file"},
         gzipCase{"lengthWrong", gzipped(small).substr(0, gzipped(small).size() - 4) + std::string(4, '\x7f'),
-            small, "incorrect length check"}
+            small, "incorrect length check"},
+        gzipCase{"checksumWrong", gzipped(big).substr(0, gzipped(big).size() - 8) + std::string(4, '\x7f')
+            + gzipped(big).substr(gzipped(big).size() - 4), big, "incorrect data check"},
+        gzipCase{"trailingMemberStart", gzipped(big) + "\x1f\x8b", big, "unexpected end of file"}
     ),
     [](const testing::TestParamInfo<gzipCase>& info) { return std::string(info.param.name); }
 );
