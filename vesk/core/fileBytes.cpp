@@ -18,8 +18,8 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <libdeflate.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -254,16 +254,13 @@ private:
     //  is told as zlib tells it.
     bool inflateAtOnce(byteBuffer& bytes, std::size_t& done)
     {
-        // The rest of the file after the part that the input holds already.
-        std::unique_ptr<char[]> whole;
-        const char* in = input_.get();
-        std::size_t inBytes = stream_.avail_in;
-        if (file_.size() > inBytes)
+        // The whole file, where the input holds only its first bytes.
+        byteBuffer whole;
+        std::string_view in(input_.get(), stream_.avail_in);
+        if (file_.size() > in.size())
         {
-            whole.reset(new char[file_.size()]);
-            std::copy_n(input_.get(), inBytes, whole.get());
-            inBytes += readInPieces(file_, whole.get() + inBytes, inBytes, file_.size() - inBytes);
-            in = whole.get();
+            whole = readPlain(file_, 0);
+            in = whole;
         }
 
         const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)>
@@ -273,10 +270,11 @@ private:
         std::size_t inflated = 0;
         const libdeflate_result result = libdeflate_gzip_decompress_ex
         (
-            decompressor.get(), in, inBytes, bytes.data() + done, bytes.size() - done,
+            decompressor.get(), in.data(), in.size(), bytes.data() + done, bytes.size() - done,
             &inflatedFrom, &inflated
         );
-        if (result != LIBDEFLATE_SUCCESS || startsMember(in + inflatedFrom, inBytes - inflatedFrom))
+        const std::string_view after = in.substr(inflatedFrom);
+        if (result != LIBDEFLATE_SUCCESS || startsMember(after.data(), after.size()))
         {
             return false;
         }
