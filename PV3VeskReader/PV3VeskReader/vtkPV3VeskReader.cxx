@@ -380,6 +380,9 @@ int vtkPV3VeskReader::RequestInformation
 
     vtkInformation* outInfo = outputVector->GetInformationObject(0);
 
+    // The pass reads the case's time directories once, however many files it looks for in them.
+    const Vesk::diskSnapshot snapshot;
+
     // Another directory is another case, whose converter the next steps make; a bare name
     // stays with the working directory it was opened in.
     if (veskData_ && veskData_->fileDirectory() != Vesk::vtkPV3Vesk::fileDirectoryOf(FileName))
@@ -519,6 +522,8 @@ int vtkPV3VeskReader::RequestData
         output->Initialize();
         return 1;
     }
+
+    const Vesk::diskSnapshot snapshot;
 
     // A decomposed case is read piece by piece, each its share of the processor directories; a
     // reconstructed one whole on the first piece, the other pieces of a parallel run staying

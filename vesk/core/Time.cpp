@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
+#include <mutex>
 
 namespace Vesk
 {
@@ -20,7 +22,86 @@ bool readTimeName(const word& name, scalar& value)
     return ec == std::errc() && ptr == e && b != e && std::isfinite(value);
 }
 
+// The case directory's entries that read as times, by ascending value (equal values in name
+// order), after "constant" when that directory exists.
+instantList scanTimes(const fileName& casePath, const word& constantName)
+{
+    instantList list;
+    if (dir(casePath/constantName))
+    {
+        list.push_back({0, constantName});
+    }
+    const std::size_t first = list.size();
+    for (const word& name : readDir(casePath))
+    {
+        scalar value = 0;
+        if (readTimeName(name, value)) list.push_back({value, name});
+    }
+    // readDir sorts by name, so a stable sort keeps equal values in name order
+    std::stable_sort
+    (
+        list.begin() + first, list.end(),
+        [](const instant& a, const instant& b) { return a.value() < b.value(); }
+    );
+    return list;
+}
+
+//- The lookups of the open snapshot. A lookup made on another thread while the snapshot closes
+//  is kept only if no other one has opened since it began.
+struct snapshotLookups
+{
+    std::mutex mutex;
+    int depth = 0;
+    unsigned generation = 0;
+    std::map<std::pair<fileName, word>, instantList> times;
+    std::map<fileName, bool> dirs;
+};
+
+snapshotLookups& lookups()
+{
+    static snapshotLookups l;
+    return l;
+}
+
+//- What make gives, made once per snapshot for the key, and on every call without one.
+template<class Value, class Key, class Make>
+Value lookedUp(std::map<Key, Value> snapshotLookups::*kept, const Key& key, Make&& make)
+{
+    snapshotLookups& l = lookups();
+    unsigned generation = 0;
+    {
+        std::lock_guard<std::mutex> lock(l.mutex);
+        if (!l.depth) return make();
+        const auto found = (l.*kept).find(key);
+        if (found != (l.*kept).end()) return found->second;
+        generation = l.generation;
+    }
+    Value value = make();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    if (l.depth && l.generation == generation) (l.*kept).emplace(key, value);
+    return value;
+}
+
 } // namespace
+
+
+diskSnapshot::diskSnapshot()
+{
+    snapshotLookups& l = lookups();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    if (l.depth++ == 0) ++l.generation;
+}
+
+diskSnapshot::~diskSnapshot()
+{
+    snapshotLookups& l = lookups();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    if (--l.depth == 0)
+    {
+        l.times.clear();
+        l.dirs.clear();
+    }
+}
 
 
 const word Time::controlDictName = "controlDict";
@@ -112,23 +193,12 @@ instantList Time::findTimes
     std::set<word>* warned
 )
 {
-    instantList list;
-    if (dir(casePath/constantName))
-    {
-        list.push_back({0, constantName});
-    }
-    const std::size_t first = list.size();
-    for (const word& name : readDir(casePath))
-    {
-        scalar value = 0;
-        if (readTimeName(name, value)) list.push_back({value, name});
-    }
-    // readDir sorts by name, so a stable sort keeps equal values in name order
-    std::stable_sort
+    instantList list = lookedUp
     (
-        list.begin() + first, list.end(),
-        [](const instant& a, const instant& b) { return a.value() < b.value(); }
+        &snapshotLookups::times, std::make_pair(casePath, constantName),
+        [&] { return scanTimes(casePath, constantName); }
     );
+    const std::size_t first = !list.empty() && list[0].name() == constantName ? 1 : 0;
     // A later one of equal value could never be selected by its value.
     std::size_t kept = first;
     for (std::size_t i = first; i < list.size(); ++i)
@@ -186,7 +256,11 @@ word Time::findInstance(const fileName& dir, const word& name, IOobject::readOpt
 
     for (label i = current; i >= 0; --i)
     {
-        if (all[i].value() <= value_ && isFile(path()/all[i].name()/dir/name))
+        if (all[i].value() > value_) continue;
+        const fileName instanceDir = path()/all[i].name()/dir;
+        const bool hasDir =
+            lookedUp(&snapshotLookups::dirs, instanceDir, [&] { return Vesk::dir(instanceDir); });
+        if (hasDir && isFile(instanceDir/name))
         {
             return all[i].name();
         }

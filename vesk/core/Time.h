@@ -10,6 +10,19 @@
 namespace Vesk
 {
 
+//- While one is open, the time directories of a case directory, and which of them have a given
+//  directory, are read from the disk once. A pass of the pipeline opens one: a case of thousands
+//  of times then costs it one scan instead of one per file it looks for, while the next pass sees
+//  every change. Snapshots may nest; the outermost one's lookups hold until it closes.
+class diskSnapshot
+{
+public:
+    diskSnapshot();
+    ~diskSnapshot();
+    diskSnapshot(const diskSnapshot&) = delete;
+    diskSnapshot& operator=(const diskSnapshot&) = delete;
+};
+
 struct instant
 {
     scalar value_ = 0;
@@ -48,7 +61,7 @@ public:
     //- "constant" (value 0, when the directory exists) first, then the time directories by
     //  ascending value. Of directories with the same value ("0" and "-0", "1" and "1.") the
     //  first by name is kept, with a warning, once, naming the others. Read from the disk on
-    //  every call.
+    //  every call, or once while a snapshot is open.
     instantList times() const;
     //- The same list for any case directory. A time directory of the value of another is left
     //  out, with a warning the first time that warned does not hold its name yet (none without).
@@ -69,7 +82,8 @@ public:
 
     //- The newest instance at or before the current time (down to "constant") whose directory
     //  dir holds the file name (plain or .gz). When there is none: an error naming the file under
-    //  MUST_READ, otherwise "constant".
+    //  MUST_READ, otherwise "constant". While a snapshot is open, whether an instance has the
+    //  directory dir at all is looked up once.
     word findInstance
     (
         const fileName& dir,

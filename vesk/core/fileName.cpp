@@ -53,7 +53,12 @@ wordList readEntries(const fileName& directory, mode_t type)
     {
         const std::string name(ent->d_name);
         if (name == "." || name == "..") continue;
-        if (statMode(directory/name, type)) names.push_back(name);
+        // The entry's own type, where the file system gives it, spares a stat per entry; a
+        // link is followed, as stat does.
+        const bool known = ent->d_type != DT_UNKNOWN && ent->d_type != DT_LNK;
+        const bool ofType = known
+            ? mode_t(DTTOIF(ent->d_type)) == type : statMode(directory/name, type);
+        if (ofType) names.push_back(name);
     }
     ::closedir(dirp);
     std::sort(names.begin(), names.end());
