@@ -142,6 +142,14 @@ volPointInterpolation::weights calcWeights(const fvMesh& mesh)
         }
     });
 
+    w.boundaryFacePatches.resizeForOverwrite(mesh.nFaces() - nInternalFaces);
+    for (label patchi = 0; patchi < patches.size(); ++patchi)
+    {
+        const polyPatch& patch = patches[patchi];
+        const auto first = w.boundaryFacePatches.begin() + (patch.start() - nInternalFaces);
+        std::fill(first, first + patch.size(), patchi);
+    }
+
     // A shared point keeps both kinds of sources: whether it is a boundary point depends on
     // the faces of every block that holds it.
     if (const reconstructedMesh* merged = reconstructedMesh::of(mesh))

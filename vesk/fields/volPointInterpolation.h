@@ -50,6 +50,8 @@ public:
         labelList offsets;
         labelList sources;          // cell label, or nCells + boundary face index
         List<scalar> weights;
+        //- The patch of each boundary face.
+        labelList boundaryFacePatches;
 
         //- The sources of the shared points, by shared point, CSR layout, weights not
         //  normalised.

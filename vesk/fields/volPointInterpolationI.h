@@ -11,34 +11,58 @@ namespace interpolationDetail
 {
 
 //- The field's values on the boundary faces of the non-empty patches, by boundary face index
-//  (face label − nInternalFaces). A patch field without values of its own there (an empty one on
-//  a non-empty patch) stands for the cells next to it.
+//  (face label − nInternalFaces), looked up where they are held rather than gathered: a pass
+//  interpolates a field for the volume and for each patch, and a case may have thousands of
+//  patches. A patch field without values of its own there (an empty one on a non-empty patch)
+//  stands for the cells next to it.
 template<class Type>
-Field<Type> boundaryFaceValues(const volField<Type>& vf)
+class boundaryFaceValues
 {
-    const fvMesh& mesh = vf.mesh();
-    Field<Type> values(mesh.nFaces() - mesh.nInternalFaces());
-    for (label patchi = 0; patchi < vf.boundaryField().size(); ++patchi)
+public:
+    //- facePatches: the patch of each boundary face.
+    boundaryFaceValues(const volField<Type>& vf, const labelList& facePatches)
+    :
+        internal_(vf),
+        facePatches_(facePatches),
+        patches_(vf.boundaryField().size())
     {
-        const fvPatchField<Type>& pf = vf.boundaryField()[patchi];
-        const polyPatch& patch = pf.patch().patch();
-        if (patch.type() == emptyPolyPatch::typeName || patch.type() == processorPolyPatch::typeName)
+        const label nInternalFaces = vf.mesh().nInternalFaces();
+        for (label patchi = 0; patchi < vf.boundaryField().size(); ++patchi)
         {
-            continue;
-        }
-        const auto start = values.begin() + (patch.start() - mesh.nInternalFaces());
-        if (label(pf.size()) == patch.size())
-        {
-            std::copy(pf.begin(), pf.end(), start);
-        }
-        else
-        {
-            const Field<Type> cellValues = pf.patchInternalField();
-            std::copy(cellValues.begin(), cellValues.end(), start);
+            const fvPatchField<Type>& pf = vf.boundaryField()[patchi];
+            const polyPatch& patch = pf.patch().patch();
+            patchValues& values = patches_[patchi];
+            values.start = patch.start() - nInternalFaces;
+            if (label(pf.size()) == patch.size())
+            {
+                values.faceValues = pf.data();
+            }
+            else
+            {
+                values.faceCells = patch.faceCells().data();
+            }
         }
     }
-    return values;
-}
+
+    const Type& operator[](label boundaryFacei) const
+    {
+        const patchValues& values = patches_[facePatches_[boundaryFacei]];
+        const label i = boundaryFacei - values.start;
+        return values.faceValues ? values.faceValues[i] : internal_[values.faceCells[i]];
+    }
+
+private:
+    struct patchValues
+    {
+        label start = 0;
+        const Type* faceValues = nullptr;
+        const label* faceCells = nullptr;
+    };
+
+    const Field<Type>& internal_;
+    const labelList& facePatches_;
+    List<patchValues> patches_;
+};
 
 } // namespace interpolationDetail
 
@@ -53,7 +77,10 @@ void volPointInterpolation::interpolate
 ) const
 {
     const label nCells = mesh_.nCells();
-    const Field<Type> boundaryValues = interpolationDetail::boundaryFaceValues(vf);
+    const interpolationDetail::boundaryFaceValues<Type> boundaryValues
+    (
+        vf, weights_->boundaryFacePatches
+    );
 
     const labelList& offsets = weights_->offsets;
     const labelList& sources = weights_->sources;
@@ -108,7 +135,10 @@ List<scalar> volPointInterpolation::sharedPointSums(const volField<Type>& vf) co
 {
     constexpr label nComp = pTraits<Type>::nComponents;
     const label nCells = mesh_.nCells();
-    const Field<Type> boundaryValues = interpolationDetail::boundaryFaceValues(vf);
+    const interpolationDetail::boundaryFaceValues<Type> boundaryValues
+    (
+        vf, weights_->boundaryFacePatches
+    );
 
     const label width = sumWidth(nComp);
     List<scalar> sums(weights_->sharedPoints.size()*width, 0);
