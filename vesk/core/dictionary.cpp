@@ -1,5 +1,6 @@
 #include "dictionary.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <limits>
@@ -316,27 +317,37 @@ const entry* dictionaryReader::lookupVariable(const std::string& name, const sco
 void dictionaryReader::addEntry(dictionary& dict, entry&& e)
 {
     List<entry>& entries = dict.entries_;
-    if (e.isPattern_)
+    // A repeated keyword replaces the earlier entry. A pattern moves to the end, since later
+    // patterns take precedence over earlier ones.
+    if (!e.isPattern_)
     {
-        // An invalid expression matches nothing: the entry stays, unused.
-        e.regex_ = std::make_shared<const regExp>(e.keyword_);
-    }
-    for (auto iter = entries.begin(); iter != entries.end(); ++iter)
-    {
-        if (iter->keyword_ == e.keyword_ && iter->isPattern_ == e.isPattern_)
+        const auto [at, added] = dict.plainEntries_.emplace(e.keyword_, entries.size());
+        if (added)
         {
-            // A repeated keyword replaces the earlier entry. A pattern moves to the end, since
-            // later patterns take precedence over earlier ones.
-            if (!e.isPattern_)
-            {
-                *iter = std::move(e);
-                return;
-            }
-            entries.erase(iter);
-            break;
+            entries.push_back(std::move(e));
         }
+        else
+        {
+            entries[at->second] = std::move(e);
+        }
+        return;
+    }
+
+    // An invalid expression matches nothing: the entry stays, unused.
+    e.regex_ = std::make_shared<const regExp>(e.keyword_);
+    const auto repeated = std::find_if(entries.begin(), entries.end(), [&](const entry& other)
+    {
+        return other.isPattern_ && other.keyword_ == e.keyword_;
+    });
+    if (repeated != entries.end())
+    {
+        entries.erase(repeated);
+        entries.push_back(std::move(e));
+        dict.reindex();
+        return;
     }
     entries.push_back(std::move(e));
+    ++dict.nPatterns_;
 }
 
 
@@ -391,6 +402,7 @@ void dictionaryReader::readDirective
     catch (const error& err)
     {
         dict.entries_ = before;
+        dict.reindex();
         caseWarning
         (
             dictionaryFunction,
@@ -534,13 +546,28 @@ dictionary::dictionary(Istream& is, const dictionary* parent)
     }
 }
 
+void dictionary::reindex()
+{
+    plainEntries_.clear();
+    nPatterns_ = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+    {
+        if (entries_[i].isPattern_)
+        {
+            ++nPatterns_;
+        }
+        else
+        {
+            plainEntries_.emplace(entries_[i].keyword_, i);
+        }
+    }
+}
+
 const entry* dictionary::findEntry(const word& key, bool patternMatch) const
 {
-    for (auto iter = entries_.rbegin(); iter != entries_.rend(); ++iter)
-    {
-        if (!iter->isPattern_ && iter->keyword_ == key) return &*iter;
-    }
-    if (!patternMatch) return nullptr;
+    const auto plain = plainEntries_.find(key);
+    if (plain != plainEntries_.end()) return &entries_[plain->second];
+    if (!patternMatch || nPatterns_ == 0) return nullptr;
     for (auto iter = entries_.rbegin(); iter != entries_.rend(); ++iter)
     {
         if (iter->isPattern_ && iter->regex_ && iter->regex_->match(key)) return &*iter;

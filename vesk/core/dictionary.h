@@ -3,6 +3,7 @@
 // or sub-dictionaries. #include, $variables and pattern keywords are handled while reading.
 
 #include <memory>
+#include <unordered_map>
 
 #include "Istream.h"
 #include "regExp.h"
@@ -74,8 +75,15 @@ public:
 private:
     friend class dictionaryReader;
 
+    //- Indexes the plain keywords anew and counts the patterns: after entries were taken out.
+    void reindex();
+
     fileName name_;
     List<entry> entries_;
+    //- The position of each plain keyword's entry: the boundary field of a case of thousands of
+    //  patches is a dictionary of thousands of entries, looked up once per patch.
+    std::unordered_map<std::string, std::size_t> plainEntries_;
+    std::size_t nPatterns_ = 0;
     List<fileName> includes_;
 };
 

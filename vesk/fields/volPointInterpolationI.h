@@ -23,45 +23,28 @@ public:
     boundaryFaceValues(const volField<Type>& vf, const labelList& facePatches)
     :
         internal_(vf),
+        boundaryField_(vf.boundaryField()),
         facePatches_(facePatches),
-        patches_(vf.boundaryField().size())
-    {
-        const label nInternalFaces = vf.mesh().nInternalFaces();
-        for (label patchi = 0; patchi < vf.boundaryField().size(); ++patchi)
-        {
-            const fvPatchField<Type>& pf = vf.boundaryField()[patchi];
-            const polyPatch& patch = pf.patch().patch();
-            patchValues& values = patches_[patchi];
-            values.start = patch.start() - nInternalFaces;
-            if (label(pf.size()) == patch.size())
-            {
-                values.faceValues = pf.data();
-            }
-            else
-            {
-                values.faceCells = patch.faceCells().data();
-            }
-        }
-    }
+        owner_(vf.mesh().faceOwner().data() + vf.mesh().nInternalFaces()),
+        nInternalFaces_(vf.mesh().nInternalFaces())
+    {}
 
     const Type& operator[](label boundaryFacei) const
     {
-        const patchValues& values = patches_[facePatches_[boundaryFacei]];
-        const label i = boundaryFacei - values.start;
-        return values.faceValues ? values.faceValues[i] : internal_[values.faceCells[i]];
+        const fvPatchField<Type>& pf = boundaryField_[facePatches_[boundaryFacei]];
+        const polyPatch& patch = pf.patch().patch();
+        return label(pf.size()) == patch.size()
+            ? pf[boundaryFacei + nInternalFaces_ - patch.start()]
+            : internal_[owner_[boundaryFacei]];
     }
 
 private:
-    struct patchValues
-    {
-        label start = 0;
-        const Type* faceValues = nullptr;
-        const label* faceCells = nullptr;
-    };
-
     const Field<Type>& internal_;
+    const PtrList<fvPatchField<Type>>& boundaryField_;
     const labelList& facePatches_;
-    List<patchValues> patches_;
+    //- The cells next to the boundary faces, by boundary face index.
+    const label* owner_;
+    label nInternalFaces_;
 };
 
 } // namespace interpolationDetail

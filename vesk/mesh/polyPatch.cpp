@@ -154,13 +154,16 @@ std::unique_ptr<polyPatch> polyPatch::New
 }
 
 
+void polyBoundaryMesh::append(std::unique_ptr<polyPatch> patch)
+{
+    ids_.emplace(patch->name(), size());
+    PtrList<polyPatch>::append(std::move(patch));
+}
+
 label polyBoundaryMesh::findPatchID(const word& name) const
 {
-    for (label i = 0; i < size(); ++i)
-    {
-        if ((*this)[i].name() == name) return i;
-    }
-    return -1;
+    const auto found = ids_.find(name);
+    return found == ids_.end() ? -1 : found->second;
 }
 
 

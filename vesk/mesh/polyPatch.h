@@ -1,6 +1,8 @@
 #pragma once
 // Boundary patches of a mesh: a contiguous run of boundary faces with a name and a type.
 
+#include <unordered_map>
+
 #include "primitivePatch.h"
 
 namespace Vesk
@@ -89,12 +91,16 @@ class polyBoundaryMesh : public PtrList<polyPatch>
 public:
     explicit polyBoundaryMesh(const polyMesh& mesh) : mesh_(mesh) {}
     const polyMesh& mesh() const { return mesh_; }
-    //- Index of the patch of that name, −1 when there is none.
+    //- Adds the patch after the others.
+    void append(std::unique_ptr<polyPatch> patch);
+    //- Index of the first patch of that name, −1 when there is none.
     label findPatchID(const word& name) const;
     wordList names() const;
 
 private:
     const polyMesh& mesh_;
+    //- The first patch of each name: regions are looked up by name once per patch and field.
+    std::unordered_map<std::string, label> ids_;
 };
 
 } // namespace Vesk

@@ -98,6 +98,41 @@ TEST(dictionary, patternKeywords)
     EXPECT_FALSE(d.found("[unclosed"));         // a broken expression matches nothing
 }
 
+TEST(dictionary, lookupsHoldAfterEntriesAreTakenOut)
+{
+    // A repeated pattern leaves its place for the end, where it takes precedence again.
+    const dictionary patterns =
+        parseDict("before 0; \"a.*\" 1; middle 5; \"ab.*\" 2; \"a.*\" 3; after 4;");
+    EXPECT_EQ(patterns.toc(), wordList({"before", "middle", "ab.*", "a.*", "after"}));
+    EXPECT_EQ(patterns.get<label>("abc"), 3);
+    EXPECT_EQ(patterns.get<label>("before"), 0);
+    EXPECT_EQ(patterns.get<label>("middle"), 5);
+    EXPECT_EQ(patterns.get<label>("after"), 4);
+
+    // The entries of an include that cannot be read go again; those around it stay.
+    scratchCase c;
+    c.writeFile("bad", "inside 1;\nbefore 5;\nbroken { 2;\n");
+    c.writeFile("d", "before 0;\n#include \"bad\"\nafter 3;\n");
+    testing::internal::CaptureStderr();
+    Istream is(c.path("d"));
+    const dictionary included(is);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(included.toc(), wordList({"before", "after"}));
+    EXPECT_EQ(included.get<label>("before"), 0);
+    EXPECT_EQ(included.get<label>("after"), 3);
+    EXPECT_FALSE(included.found("inside"));
+
+    // Thousands of entries, as the boundary field of a case of as many patches.
+    std::string many;
+    for (int i = 0; i < 5000; ++i) many += "patch" + std::to_string(i) + " " + std::to_string(i) + ";\n";
+    many += "patch17 -17;\n";
+    const dictionary d = parseDict(many);
+    EXPECT_EQ(d.toc().size(), 5000u);
+    EXPECT_EQ(d.get<label>("patch4999"), 4999);
+    EXPECT_EQ(d.get<label>("patch17"), -17);
+    EXPECT_FALSE(d.found("patch5000"));
+}
+
 TEST(dictionary, includeReadsTheFilesEntriesInPlaceRelativeToTheIncludingFile)
 {
     scratchCase c;
