@@ -10,6 +10,7 @@
 #include <numeric>
 #include <utility>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "vtkPV3VeskReader.h"
 
@@ -637,11 +638,23 @@ void Vesk::vtkPV3Vesk::initializeTime()
         return;
     }
 
-    // The constant directory has no entry. AddArray keeps names that are listed already.
+    // The constant directory has no entry. The listed names keep their places and settings,
+    // new times follow, enabled. Set at once: adding names one by one compares each with all
+    // listed before it, seconds for a case of ten thousand times.
+    std::vector<std::string> names;
+    std::unordered_set<std::string> listed;
+    for (int i = 0; i < nListed; ++i)
+    {
+        names.push_back(timeSelection->GetArrayName(i));
+        listed.insert(names.back());
+    }
     for (std::size_t i = 1; i < times.size(); ++i)
     {
-        timeSelection->AddArray(times[i].name().c_str());
+        if (!listed.count(times[i].name())) names.push_back(times[i].name());
     }
+    std::vector<const char*> namePointers;
+    for (const std::string& name : names) namePointers.push_back(name.c_str());
+    timeSelection->SetArraysWithDefault(namePointers.data(), int(namePointers.size()), 1);
 }
 
 

@@ -45,21 +45,23 @@ TEST(TimeSteps, TimeDirectoriesAfterTheConstantDirectory)
 }
 
 
-TEST(TimeSteps, NewTimeDirectoryIsAppendedOnTheNextPass)
+TEST(TimeSteps, NewTimeDirectoriesAreAppendedEnabledOnTheNextPass)
 {
     TempCase tc;
     writeTimes(tc, {"0", "0.5", "1"});
     Converter c(Converter::caseFile(tc));
+    c.reader()->GetTimeSelection()->DisableArray("0.5");
 
     caseWriter::CaseWriter(tc.dir()).mkdirs("2");
+    caseWriter::CaseWriter(tc.dir()).mkdirs("1.5");
     c->UpdateInformation();
 
     EXPECT_EQ
     (
         Converter::entries(c.reader()->GetTimeSelection()),
-        (Entries{"0", "0.5", "1", "2"})
+        (Entries{"0", "0.5", "1", "1.5", "2"})
     );
-    EXPECT_EQ(timeSteps(c), (std::vector<double>{0, 0.5, 1, 2}));
+    EXPECT_EQ(timeSteps(c), (std::vector<double>{0, 1, 1.5, 2}));
 }
 
 
