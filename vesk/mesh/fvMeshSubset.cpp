@@ -1,11 +1,38 @@
 #include "fvMeshSubset.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "Time.h"
 
 namespace Vesk
 {
+
+namespace
+{
+
+//- The labels, each once, ascending, all below n: sorted when they are few, marked in a list of
+//  n otherwise, whichever costs less.
+labelList ascendingOnce(labelList&& labels, label n)
+{
+    if (labels.size()*16 < std::size_t(n))
+    {
+        std::sort(labels.begin(), labels.end());
+        labels.erase(std::unique(labels.begin(), labels.end()), labels.end());
+        return std::move(labels);
+    }
+    std::vector<char> marked(n, 0);
+    for (const label l : labels) marked[l] = 1;
+    labels.clear();
+    for (label l = 0; l < n; ++l)
+    {
+        if (marked[l]) labels.push_back(l);
+    }
+    return std::move(labels);
+}
+
+} // namespace
+
 
 void fvMeshSubset::setLargeCellSubset(const labelHashSet& cells, label patchID, bool)
 {
@@ -38,31 +65,47 @@ void fvMeshSubset::setLargeCellSubset(const labelHashSet& cells, label patchID, 
         newCell[c] = label(i);
     }
 
+    const cellList& baseCells = baseMesh_.cells();
     const faceList& baseFaces = baseMesh_.faces();
     const labelList& baseOwner = baseMesh_.faceOwner();
     const labelList& baseNeighbour = baseMesh_.faceNeighbour();
     const label nBaseInternal = baseMesh_.nInternalFaces();
     const polyBoundaryMesh& basePatches = baseMesh_.boundaryMesh();
 
+    // The faces of the kept cells, ascending, each once: those and no others are the subset's,
+    // found without a look at every face of the mesh, which costs a case of thousands of zones
+    // the mesh's size for each.
+    labelList cellFaceLabels;
+    for (const label c : cellMap_)
+    {
+        const cell cellFaces = baseCells[c];
+        cellFaceLabels.insert(cellFaceLabels.end(), cellFaces.begin(), cellFaces.end());
+    }
+    const labelList keptCellFaces = ascendingOnce(std::move(cellFaceLabels), baseMesh_.nFaces());
+    const auto boundaryFaces =
+        std::lower_bound(keptCellFaces.begin(), keptCellFaces.end(), nBaseInternal);
+    const auto bothKept = [&](label f)
+    {
+        return newCell[baseOwner[f]] >= 0 && newCell[baseNeighbour[f]] >= 0;
+    };
+
     // Faces in their new order: internal faces between two kept cells, each patch's faces of kept
     // cells, then the faces the cut exposes. Ascending old order within each keeps the internal
     // faces upper-triangular, as cellMap is ascending.
     faceMap_.clear();
-    for (label f = 0; f < nBaseInternal; ++f)
-    {
-        if (newCell[baseOwner[f]] >= 0 && newCell[baseNeighbour[f]] >= 0) faceMap_.push_back(f);
-    }
+    std::copy_if(keptCellFaces.begin(), boundaryFaces, std::back_inserter(faceMap_), bothKept);
     const label nInternal = label(faceMap_.size());
 
     List<polyMesh::patchInfo> patches;
     patches.reserve(basePatches.size() + 1);
+    auto next = boundaryFaces;
     for (label patchi = 0; patchi < basePatches.size(); ++patchi)
     {
         const polyPatch& pp = basePatches[patchi];
         const label start = label(faceMap_.size());
-        for (label f = pp.start(); f < pp.start() + pp.size(); ++f)
+        for (; next != keptCellFaces.end() && *next < pp.start() + pp.size(); ++next)
         {
-            if (newCell[baseOwner[f]] >= 0) faceMap_.push_back(f);
+            faceMap_.push_back(*next);
         }
         patches.push_back
         (
@@ -71,30 +114,25 @@ void fvMeshSubset::setLargeCellSubset(const labelHashSet& cells, label patchID, 
     }
 
     const label exposedStart = label(faceMap_.size());
-    for (label f = 0; f < nBaseInternal; ++f)
-    {
-        if ((newCell[baseOwner[f]] >= 0) != (newCell[baseNeighbour[f]] >= 0)) faceMap_.push_back(f);
-    }
+    std::remove_copy_if
+    (
+        keptCellFaces.begin(), boundaryFaces, std::back_inserter(faceMap_), bothKept
+    );
     patches.push_back
     (
         {"oldInternalFaces", emptyPolyPatch::typeName, exposedStart,
          label(faceMap_.size()) - exposedStart}
     );
 
-    labelList newPoint(baseMesh_.nPoints(), -1);
+    labelList facePointLabels;
     for (const label f : faceMap_)
     {
-        for (const label p : baseFaces[f]) newPoint[p] = 0;
+        const face facePoints = baseFaces[f];
+        facePointLabels.insert(facePointLabels.end(), facePoints.begin(), facePoints.end());
     }
-    pointMap_.clear();
-    for (label p = 0; p < baseMesh_.nPoints(); ++p)
-    {
-        if (newPoint[p] >= 0)
-        {
-            newPoint[p] = label(pointMap_.size());
-            pointMap_.push_back(p);
-        }
-    }
+    pointMap_ = ascendingOnce(std::move(facePointLabels), baseMesh_.nPoints());
+    labelList newPoint(baseMesh_.nPoints(), -1);
+    for (std::size_t i = 0; i < pointMap_.size(); ++i) newPoint[pointMap_[i]] = label(i);
 
     pointField points(pointMap_.size());
     for (std::size_t i = 0; i < pointMap_.size(); ++i) points[i] = baseMesh_.points()[pointMap_[i]];

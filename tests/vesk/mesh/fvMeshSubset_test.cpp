@@ -122,6 +122,20 @@ TEST_F(CaseTest, SubsetOfMixedCells)
     }
 }
 
+TEST_F(CaseTest, SubsetsOfFewAndOfManyCellsOfALargerBox)
+{
+    // A few cells' faces and points are sorted, those of many are marked in lists of the mesh's
+    // size: the same subset either way.
+    writeCase(caseWriter::hexBox(12, 12, 12));
+    std::vector<label> half;
+    for (label c = 0; c < 864; c += 1 + c % 3) half.push_back(c);
+    Vesk::fvMeshSubset subset(mesh());
+    for (const std::vector<label>& cells : {std::vector<label>{1727, 0, 13, 14}, std::vector<label>{700}, half}) {
+        subset.setLargeCellSubset(setOf(cells), -1, true);
+        expectSubsetOf(mesh(), subset, cells);
+    }
+}
+
 TEST_F(CaseTest, EmptySubsetIsAnEmptyMesh)
 {
     writeCase(caseWriter::hexBox(2, 1, 1));
