@@ -27,8 +27,7 @@ void Vesk::vtkPV3Vesk::addPatchSurface(const primitivePatch& patch, vtkPolyData*
     // VTK's polygons are in the faces' compact form too.
     const auto idArray = [](const labelList& values)
     {
-        auto array = vtkSmartPointer<vtkIdTypeArray>::New();
-        array->SetNumberOfValues(values.size());
+        auto array = newArray<vtkIdTypeArray>(vtkIdType(values.size()));
         std::copy(values.begin(), values.end(), array->GetPointer(0));
         return array;
     };

@@ -295,10 +295,8 @@ void fillCells
 {
     using id = typename IdArray::ValueType;
     const volumeSizes& sizes = starts.back();
-    auto offsets = vtkSmartPointer<IdArray>::New();
-    auto connectivity = vtkSmartPointer<IdArray>::New();
-    offsets->SetNumberOfValues(sizes.nVtkCells + 1);
-    connectivity->SetNumberOfValues(sizes.nIds);
+    const auto offsets = newArray<IdArray>(vtkIdType(sizes.nVtkCells) + 1);
+    const auto connectivity = newArray<IdArray>(vtkIdType(sizes.nIds));
 
     const cellShapeList& cellShapes = mesh.cellShapes();
     const cellList& meshCells = mesh.cells();
@@ -413,17 +411,14 @@ volumeGrid makeVolumeGrid(const fvMesh& mesh, bool keepPolyhedra)
         sizes.nAddPoints
     );
 
-    g.types = vtkSmartPointer<vtkUnsignedCharArray>::New();
-    g.types->SetNumberOfValues(sizes.nVtkCells);
+    g.types = newArray<vtkUnsignedCharArray>(vtkIdType(sizes.nVtkCells));
     g.cells = vtkSmartPointer<vtkCellArray>::New();
 
     if (sizes.nFaceIds)
     {
-        g.polyhedra.locations = vtkSmartPointer<vtkIdTypeArray>::New();
-        g.polyhedra.locations->SetNumberOfValues(sizes.nVtkCells);
+        g.polyhedra.locations = newArray<vtkIdTypeArray>(vtkIdType(sizes.nVtkCells));
         g.polyhedra.locations->FillValue(-1);
-        g.polyhedra.streams = vtkSmartPointer<vtkIdTypeArray>::New();
-        g.polyhedra.streams->SetNumberOfValues(sizes.nFaceIds);
+        g.polyhedra.streams = newArray<vtkIdTypeArray>(vtkIdType(sizes.nFaceIds));
     }
 
     // VTK keeps cells stored with 32-bit ids as they are, in half the memory of 64-bit ones;

@@ -1,7 +1,7 @@
 #pragma once
 // VTK points for the converted data sets, written straight into VTK's single-precision storage.
 
-#include "primitives.h"
+#include "vtkPV3VeskArrays.h"
 
 #include "vtkFloatArray.h"
 #include "vtkPoints.h"
@@ -14,10 +14,11 @@ namespace Vesk
 template<class PointOf>
 vtkSmartPointer<vtkPoints> makePoints(label n, PointOf pointOf, label nExtra = 0)
 {
+    const auto coordinates = newArray<vtkFloatArray>(vtkIdType(n) + nExtra, 3);
     auto points = vtkSmartPointer<vtkPoints>::New();
-    points->SetNumberOfPoints(vtkIdType(n) + nExtra);
+    points->SetData(coordinates);
 
-    float* xyz = vtkFloatArray::SafeDownCast(points->GetData())->GetPointer(0);
+    float* xyz = coordinates->GetPointer(0);
     for (label i = 0; i < n; ++i, xyz += 3)
     {
         const point& p = pointOf(i);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <typeinfo>
 
+#include "vtkPV3VeskArrays.h"
 #include "vtkPV3VeskReader.h"
 #include "parallel.h"
 #include "reconstructedMesh.h"
@@ -42,10 +43,8 @@ float* putValue(float* out, const Type& v)
 template<class Type>
 vtkSmartPointer<vtkFloatArray> newFieldArray(const string& name, std::size_t nTuples)
 {
-    auto array = vtkSmartPointer<vtkFloatArray>::New();
+    auto array = newArray<vtkFloatArray>(vtkIdType(nTuples), pTraits<Type>::nComponents);
     array->SetName(name.c_str());
-    array->SetNumberOfComponents(pTraits<Type>::nComponents);
-    array->SetNumberOfTuples(vtkIdType(nTuples));
     return array;
 }
 

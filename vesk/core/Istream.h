@@ -90,7 +90,7 @@ public:
     std::string_view text(std::size_t begin, std::size_t end) const;
 
 private:
-    std::unique_ptr<char[]> bytes_;
+    byteBlock bytes_;
     std::shared_ptr<fileWindows> windows_;
     std::size_t size_ = 0;
 };

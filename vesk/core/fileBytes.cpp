@@ -438,7 +438,7 @@ public:
     :
         file_(std::move(file)),
         size_(file_->size()),
-        bytes_(new char[size_])
+        bytes_(newByteBlock(size_))
     {}
 
     char* data() const { return bytes_.get(); }
@@ -551,13 +551,13 @@ private:
 
     std::unique_ptr<openFile> file_;
     std::size_t size_;
-    std::unique_ptr<char[]> bytes_;
+    byteBlock bytes_;
     mutable std::mutex mutex_;
     std::vector<std::pair<std::size_t, std::size_t>> loaded_;
 };
 
 
-byteBuffer::byteBuffer(std::size_t size) : bytes_(new char[size]), size_(size) {}
+byteBuffer::byteBuffer(std::size_t size) : bytes_(newByteBlock(size)), size_(size) {}
 
 byteBuffer::byteBuffer(std::shared_ptr<fileWindows> windows, std::size_t firstBytes)
 :
@@ -581,7 +581,7 @@ void byteBuffer::resize(std::size_t size)
 {
     if (size > size_)
     {
-        std::unique_ptr<char[]> bytes(new char[size]);
+        byteBlock bytes = newByteBlock(size);
         std::copy(data(), data() + size_, bytes.get());
         bytes_ = std::move(bytes);
     }

@@ -3,10 +3,13 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -37,7 +40,24 @@ public:
     static void stripInvalid(std::string& s);
 };
 
-//- The allocator of lists: std::allocator's storage, with one construction more, which leaves the
+//- Storage of the given size from malloc's heap, to be given back with std::free. Of a large block,
+//  the kernel is advised to back the huge pages that lie wholly within it with huge pages: a block
+//  written through in one go is then faulted in with hundreds of times fewer faults.
+void* allocateBlock(std::size_t bytes);
+
+//- Bytes in a block of allocateBlock's, owned.
+struct freeBlock
+{
+    void operator()(char* p) const noexcept { std::free(p); }
+};
+using byteBlock = std::unique_ptr<char[], freeBlock>;
+
+inline byteBlock newByteBlock(std::size_t bytes)
+{
+    return byteBlock(static_cast<char*>(allocateBlock(bytes)));
+}
+
+//- The allocator of lists: allocateBlock's storage, with one construction more, which leaves the
 //  element unwritten (List::resizeForOverwrite).
 template<class T>
 class listAllocator
@@ -55,8 +75,13 @@ public:
     listAllocator() = default;
     template<class U> listAllocator(const listAllocator<U>&) noexcept {}
 
-    T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
-    void deallocate(T* p, std::size_t n) noexcept { std::allocator<T>().deallocate(p, n); }
+    T* allocate(std::size_t n)
+    {
+        static_assert(alignof(T) <= alignof(std::max_align_t));
+        if (n > std::size_t(-1)/sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(allocateBlock(n*sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
 
     template<class U> void construct(U*, unwritten) noexcept {}
     template<class U, class... Args> void construct(U* p, Args&&... args)

@@ -1,4 +1,7 @@
+#include <cstdint>
+#include <fstream>
 #include <limits>
+#include <sstream>
 
 #include "IOobject.h"
 #include "coreTestCase.h"
@@ -251,6 +254,56 @@ TEST(files, gzipIsReadWhenThePlainFileIsMissingAndThePlainOneWinsOtherwise)
     Istream plain(gz.path("constant/list"));
     readHeader(plain);
     EXPECT_EQ(readList<label>(plain), labelList({9}));
+}
+
+
+//- The flags of the mapping of this process that holds the address, as /proc/self/smaps lists
+//  them ("rd wr mr mw me ac hg"), or "" when none does.
+std::string mappingFlags(const void* address)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    const auto at = std::uintptr_t(address);
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);)
+    {
+        std::uintptr_t begin = 0;
+        std::uintptr_t end = 0;
+        char dash = 0;
+        std::istringstream range(line);
+        if (range >> std::hex >> begin >> dash >> end && dash == '-' && line.find(':') > line.find(' '))
+        {
+            inside = begin <= at && at < end;
+        }
+        else if (inside && line.rfind("VmFlags:", 0) == 0)
+        {
+            return line.substr(8);
+        }
+    }
+    return "";
+}
+
+TEST(listStorage, largeListsAreAdvisedOntoHugePagesAndSmallOnesAreLeftAlone)
+{
+    if (!fs::exists("/sys/kernel/mm/transparent_hugepage"))
+    {
+        GTEST_SKIP() << "this kernel has no transparent huge pages";
+    }
+    constexpr std::size_t hugePage = std::size_t(2) << 20;
+    // The first and the last whole huge page of each, the smallest large list among them.
+    for (const std::size_t n : {2*hugePage/sizeof(label), 6*hugePage/sizeof(label) + 3})
+    {
+        labelList large(n, 1);
+        const auto begin = (std::uintptr_t(large.data()) + hugePage - 1) & ~(hugePage - 1);
+        const auto end = (std::uintptr_t(large.data() + n) & ~(hugePage - 1)) - hugePage;
+        for (const std::uintptr_t at : {begin, end})
+        {
+            EXPECT_NE(mappingFlags(reinterpret_cast<const void*>(at)).find(" hg"), std::string::npos)
+                << n << " labels, at " << at - std::uintptr_t(large.data());
+        }
+    }
+
+    const labelList small(1000, 1);
+    EXPECT_EQ(mappingFlags(small.data()).find(" hg"), std::string::npos);
 }
 
 } // namespace
