@@ -501,6 +501,9 @@ void Vesk::vtkPV3Vesk::updateVolFields(vtkMultiBlockDataSet* output)
         if (!pInterp)
         {
             pInterp = std::make_unique<const volPointInterpolation>(mesh, pMesh);
+            // The weights were the last step of the pass to need the cells' shapes and centres:
+            // their room goes to the fields.
+            mesh.releaseCellShapesAndCentres();
         }
         return *pInterp;
     };

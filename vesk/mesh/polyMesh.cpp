@@ -951,14 +951,20 @@ const labelRangeList& polyMesh::pointCells() const
 
 void polyMesh::releaseCellData() const
 {
-    for (const char* what : {"cells", "cellShapes", "cellCentres", "pointCells"})
-    {
-        releaseDerived(what);
-    }
+    releaseCellShapesAndCentres();
+    releaseDerived("cells");
+    releaseDerived("pointCells");
     cells_.reset();
+    pointCells_.reset();
+}
+
+
+void polyMesh::releaseCellShapesAndCentres() const
+{
+    releaseDerived("cellShapes");
+    releaseDerived("cellCentres");
     cellShapes_.reset();
     cellCentres_.reset();
-    pointCells_.reset();
 }
 
 

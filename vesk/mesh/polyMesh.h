@@ -115,6 +115,8 @@ public:
     //- Lets go of the cells, their shapes and centres and the cells around each point, here and in
     //  the cache: for a caller that keeps all it made of them. They are made again when asked for.
     void releaseCellData() const;
+    //- The same for the cells' shapes and centres alone.
+    void releaseCellShapesAndCentres() const;
 
 private:
     //- The files that errors in the mesh's parts are reported against.
