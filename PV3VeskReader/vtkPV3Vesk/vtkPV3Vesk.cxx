@@ -284,6 +284,8 @@ void Vesk::vtkPV3Vesk::Update(vtkMultiBlockDataSet* output)
         // Without a database there is no mesh, and nothing to convert.
         if (meshPtr_)
         {
+            std::set<string> shownBefore;
+            std::swap(shownBefore, shownSubsets_);
             beginStep("Converting the internal mesh");
             convertMeshVolume(output);
             beginStep("Converting the particle cloud");
@@ -308,6 +310,7 @@ void Vesk::vtkPV3Vesk::Update(vtkMultiBlockDataSet* output)
                 beginStep("Converting the point sets");
                 convertMeshPointSet(output);
             }
+            releaseHiddenSubsets(shownBefore);
 
             updateVolFields(output);
             updatePointFields(output);

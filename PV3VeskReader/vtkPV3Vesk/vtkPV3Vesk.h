@@ -247,6 +247,9 @@ private:
         labelList& superCells,
         labelList* addPointCellLabels
     );
+    //- The traces of a volume mesh's conversion, for a mesh of the given sizes that becomes
+    //  nVtkCells VTK cells: traced on every conversion, also where a kept grid stands in for it.
+    static void traceVolumeMesh(label nCells, label nPoints, label nVtkCells, label nAddPoints);
     void addPatchMesh(const polyPatch& p, vtkPolyData* vtkmesh);
     void addFaceZoneMesh(const fvMesh& mesh, const labelList& faceLabels, vtkPolyData* vtkmesh);
     void addFaceSetMesh(const fvMesh& mesh, const faceSet& fSet, vtkPolyData* vtkmesh);
@@ -267,7 +270,8 @@ private:
         vtkPolyData* vtkmesh
     );
     //- Converts the mesh of the given cells (a cell zone or set) into the category block, with
-    //  its cell map into the full mesh in the slot of its data set number.
+    //  its cell map into the full mesh in the slot of its data set number. The grid is kept for
+    //  the mesh's files and the cells, while an output shows it.
     void addSubsetMesh
     (
         vtkMultiBlockDataSet* output,
@@ -277,6 +281,8 @@ private:
         List<labelList>& cellMaps,
         const string& datasetName
     );
+    //- Lets go of the kept grids of the cell zones and sets shown before and not in this pass.
+    void releaseHiddenSubsets(const std::set<string>& shownBefore);
     //- Appends a data set to its category block and records its number for the region.
     void appendToBlock
     (
@@ -432,6 +438,7 @@ private:
         labelList addPointCellLabels;
         List<labelList> superCellZonesCells;
         List<labelList> superCellSetCells;
+        std::set<string> shownSubsets;
         //- The region's stretch of the region list; empty when it was not listed.
         label firstEntry = 0;
         label endEntry = 0;
@@ -509,6 +516,8 @@ private:
     labelList superCells_;
     List<labelList> superCellZonesCells_;
     List<labelList> superCellSetCells_;
+    //- The data set names of the cell zones and sets whose grids are kept, as of the last pass.
+    std::set<string> shownSubsets_;
     List<viewLabels> patchTextActorsPtrs_;
     int nMesh_;
     //- The warnings given since the start of the last information pass.

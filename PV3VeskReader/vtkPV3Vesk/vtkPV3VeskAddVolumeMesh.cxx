@@ -454,45 +454,19 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
     labelList* addPointCellLabels
 )
 {
-    // The steps are traced on every build, also when the grid kept for the mesh's files stands
-    // in for them.
-    if (debug)
-    {
-        Info<< "entered add volume mesh" << endl;
-        Info<< "building cell-shapes" << endl;
-        Info<< "scanning" << endl;
-    }
-
     const bool keepPolyhedra = reader_->GetKeepPolyhedra();
     const auto grid = mesh.geometryDerived<volumeGrid>
     (
         "vtkVolumeGrid", [&] { return makeVolumeGrid(mesh, keepPolyhedra); }, keepPolyhedra
     );
-    const volumeSizes& sizes = grid->sizes;
-
-    if (debug)
-    {
-        Info<< "mesh.nCells()  = " << mesh.nCells() << '\n'
-            << "mesh.nPoints() = " << mesh.nPoints() << '\n'
-            << "nAddCells      = " << label(sizes.nVtkCells) - mesh.nCells() << '\n'
-            << "nAddPoints     = " << sizes.nAddPoints << endl;
-    }
+    traceVolumeMesh(mesh.nCells(), mesh.nPoints(), label(grid->sizes.nVtkCells), grid->sizes.nAddPoints);
 
     superCells = grid->superCells;
     if (addPointCellLabels)
     {
         *addPointCellLabels = grid->addPointCellLabels;
     }
-
-    if (debug)
-    {
-        Info<< "converting points" << endl;
-    }
     vtkmesh->SetPoints(grid->points);
-    if (debug)
-    {
-        Info<< "converting cells" << endl;
-    }
     if (grid->polyhedra.streams)
     {
         vtkmesh->SetCells
@@ -503,5 +477,22 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
     else
     {
         vtkmesh->SetCells(grid->types, grid->cells);
+    }
+}
+
+
+void Vesk::vtkPV3Vesk::traceVolumeMesh(label nCells, label nPoints, label nVtkCells, label nAddPoints)
+{
+    if (debug)
+    {
+        Info<< "entered add volume mesh" << endl;
+        Info<< "building cell-shapes" << endl;
+        Info<< "scanning" << endl;
+        Info<< "mesh.nCells()  = " << nCells << '\n'
+            << "mesh.nPoints() = " << nPoints << '\n'
+            << "nAddCells      = " << nVtkCells - nCells << '\n'
+            << "nAddPoints     = " << nAddPoints << endl;
+        Info<< "converting points" << endl;
+        Info<< "converting cells" << endl;
     }
 }

@@ -4,6 +4,9 @@
 #include "vtkPV3Vesk.h"
 
 #include "fvMeshSubset.h"
+#include "vtkPV3VeskReader.h"
+
+#include <algorithm>
 
 #include "vtkPolyData.h"
 #include "vtkSmartPointer.h"
@@ -13,6 +16,17 @@ namespace
 {
 
 using selectedRegion = Vesk::vtkPV3Vesk::selectedRegion;
+
+//- The grid of a cell zone or set, with the full mesh's cell of each of its cells and the sizes
+//  of its mesh: kept for the mesh's files and the cells it was made of.
+struct subsetGrid
+{
+    Vesk::labelList members;
+    vtkSmartPointer<vtkUnstructuredGrid> grid;
+    Vesk::labelList cellMap;
+    Vesk::label nCells;
+    Vesk::label nPoints;
+};
 
 //- Calls convert(regionId, zone) for every selected zone of the category. Zones are found by
 //  position; the mesh may hold fewer than the catalogued file.
@@ -100,20 +114,52 @@ void Vesk::vtkPV3Vesk::addSubsetMesh
     const string& datasetName
 )
 {
-    fvMeshSubset subsetter(*meshPtr_);
-    subsetter.setLargeCellSubset(cells, -1, true);
+    labelList members = cells.toc();
+    std::sort(members.begin(), members.end());
+
+    const string what = "vtkSubset:" + datasetName;
+    bool made = false;
+    const auto make = [&]
+    {
+        made = true;
+        fvMeshSubset subsetter(*meshPtr_);
+        subsetter.setLargeCellSubset(cells, -1, true);
+
+        subsetGrid kept{members, vtkSmartPointer<vtkUnstructuredGrid>::New(), {}, 0, 0};
+        addVolumeMesh(subsetter.subMesh(), kept.grid, kept.cellMap, nullptr);
+        kept.nCells = subsetter.subMesh().nCells();
+        kept.nPoints = subsetter.subMesh().nPoints();
+
+        // The grid's cells name subset cells; the fields need the full mesh's.
+        const labelList& fullMeshCell = subsetter.cellMap();
+        for (label& celli : kept.cellMap)
+        {
+            celli = fullMeshCell[celli];
+        }
+        return kept;
+    };
+    const bool keepPolyhedra = reader_->GetKeepPolyhedra();
+    std::shared_ptr<const subsetGrid> kept =
+        meshPtr_->geometryDerived<subsetGrid>(what, make, keepPolyhedra);
+    if (!made && kept->members != members)
+    {
+        // Kept for other cells: the zone or set file changed.
+        kept.reset();
+        meshPtr_->releaseDerived(what);
+        kept = meshPtr_->geometryDerived<subsetGrid>(what, make, keepPolyhedra);
+    }
+    if (!made)
+    {
+        traceVolumeMesh
+        (
+            kept->nCells, kept->nPoints, label(kept->cellMap.size()),
+            label(kept->grid->GetNumberOfPoints()) - kept->nPoints
+        );
+    }
+    shownSubsets_.insert(datasetName);
 
     auto vtkmesh = vtkSmartPointer<vtkUnstructuredGrid>::New();
-    labelList cellMap;
-    addVolumeMesh(subsetter.subMesh(), vtkmesh, cellMap, nullptr);
-
-    // The grid's cells name subset cells; the fields need the full mesh's.
-    const labelList& fullMeshCell = subsetter.cellMap();
-    for (label& celli : cellMap)
-    {
-        celli = fullMeshCell[celli];
-    }
-
+    vtkmesh->ShallowCopy(kept->grid);
     appendToBlock(output, selector, regionId, vtkmesh, datasetName);
 
     const std::size_t datasetNo = selectedRegionDatasetIds_[regionId];
@@ -121,7 +167,19 @@ void Vesk::vtkPV3Vesk::addSubsetMesh
     {
         cellMaps.setSize(datasetNo + 1);
     }
-    cellMaps[datasetNo] = std::move(cellMap);
+    cellMaps[datasetNo] = kept->cellMap;
+}
+
+
+void Vesk::vtkPV3Vesk::releaseHiddenSubsets(const std::set<string>& shownBefore)
+{
+    for (const string& name : shownBefore)
+    {
+        if (!shownSubsets_.count(name))
+        {
+            meshPtr_->releaseDerived("vtkSubset:" + name);
+        }
+    }
 }
 
 

@@ -252,5 +252,113 @@ TEST(MeshUpdate, volumeBuilderTracesEveryStepAlsoWhenItHandsOnAKeptGrid)
     }
 }
 
-} // namespace
 
+//- A zone's or set's grid: its cells array, what its cells are, and its cell values of p.
+struct SubsetGrid
+{
+    vtkSmartPointer<vtkCellArray> cells;
+    std::vector<int> types;
+    vtkIdType nPoints = 0;
+    std::vector<double> p;
+};
+
+SubsetGrid subsetGrid(vtkDataSet* ds)
+{
+    SubsetGrid g;
+    auto* grid = vtkUnstructuredGrid::SafeDownCast(ds);
+    if (!grid)
+    {
+        return g;
+    }
+    g.cells = grid->GetCells();
+    for (vtkIdType c = 0; c < grid->GetNumberOfCells(); ++c) g.types.push_back(grid->GetCellType(c));
+    g.nPoints = grid->GetNumberOfPoints();
+    g.p = firstComponents(cellArray(grid, "p"));
+    return g;
+}
+
+// The grids of cell zones and sets are kept from pass to pass while the mesh's files and the
+// zone's or set's cells stay; a set file rewritten with other cells, and polyhedra kept whole
+// instead of cut, give what a fresh reader gives. A kept grid's build is traced as a new one is.
+TEST(MeshUpdate, zoneAndSetGridsAreKeptWhileTheirCellsStayAndMadeAgainWhenTheyChange)
+{
+    TempCase tmp("subsetsKept");
+    CaseWriter cw(tmp.dir());
+    cw.writeControlDict();
+    const caseWriter::Mesh mesh = caseWriter::mixedCellMesh();
+    cw.writeMesh(mesh);
+    // Cell 12 is the polyhedron.
+    cw.writeCellZones({{"poly", {12, 1}, {}}});
+    cw.writeSet("cellSet", "S", {0});
+    CaseWriter::Field p{"volScalarField", "p", 1, false, {}, {}};
+    for (int c = 0; c < mesh.nCells; ++c) p.internal.push_back(10*c);
+    p.boundary.push_back({"walls", "zeroGradient", false, false, {}});
+    cw.writeField("0", p);
+    settle(tmp.dir());
+
+    const Switches zonesAndSets{0, 1, 1, 0};
+    const auto open = [&](ReaderSession& s, bool keepPolyhedra)
+    {
+        s.reader()->SetCacheMesh(1);
+        s.reader()->SetKeepPolyhedra(keepPolyhedra);
+        s.regions({"poly - cellZone", "S - cellSet"});
+        s.volFields({"p"});
+    };
+    ReaderSession s(tmp.dir(), zonesAndSets);
+    open(s, false);
+    const auto grids = [&](ReaderSession& session, std::string& log)
+    {
+        log = passAt(session, 0).log;
+        return std::make_pair
+        (
+            subsetGrid(session.dataSet(3, "poly:cellZone")),
+            subsetGrid(session.dataSet(6, "S:cellSet"))
+        );
+    };
+    const auto expectFresh = [&](const SubsetGrid& got, const char* block, bool keepPolyhedra)
+    {
+        ReaderSession fresh(tmp.dir(), zonesAndSets);
+        open(fresh, keepPolyhedra);
+        std::string log;
+        const auto expected = grids(fresh, log);
+        const SubsetGrid& e = block[0] == 'z' ? expected.first : expected.second;
+        EXPECT_EQ(got.types, e.types) << block;
+        EXPECT_EQ(got.nPoints, e.nPoints) << block;
+        EXPECT_EQ(got.p, e.p) << block;
+    };
+
+    ConverterDebug debug;
+    std::string firstLog;
+    const auto first = grids(s, firstLog);
+    ASSERT_TRUE(first.first.cells && first.second.cells);
+    EXPECT_EQ(first.second.p, std::vector<double>{0});
+    EXPECT_GT(first.first.types.size(), 2u);
+
+    std::string keptLog;
+    const auto kept = grids(s, keptLog);
+    EXPECT_EQ(kept.first.cells.Get(), first.first.cells.Get());
+    EXPECT_EQ(kept.second.cells.Get(), first.second.cells.Get());
+    EXPECT_EQ(kept.first.p, first.first.p);
+    EXPECT_EQ(count(keptLog, "entered add volume mesh"), count(firstLog, "entered add volume mesh"));
+    EXPECT_EQ(count(keptLog, "nAddPoints     = 1"), count(firstLog, "nAddPoints     = 1"));
+
+    cw.writeSet("cellSet", "S", {3, 0, 5});
+    // Dated back alone: the mesh's files stay as they were.
+    const std::filesystem::path setFile = tmp.dir() + "/constant/polyMesh/sets/S";
+    std::filesystem::last_write_time
+    (
+        setFile, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1)
+    );
+    std::string log;
+    const auto rewritten = grids(s, log);
+    EXPECT_EQ(rewritten.first.cells.Get(), first.first.cells.Get());
+    EXPECT_EQ(rewritten.second.p, (std::vector<double>{0, 30, 50}));
+    expectFresh(rewritten.second, "set", false);
+
+    s.reader()->SetKeepPolyhedra(1);
+    const auto whole = grids(s, log);
+    EXPECT_EQ(whole.first.types.size(), 2u);
+    expectFresh(whole.first, "zone", true);
+}
+
+} // namespace
