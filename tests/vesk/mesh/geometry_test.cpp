@@ -109,23 +109,28 @@ TEST_F(CaseTest, MeshFaceGeometryIsPerFace)
     }
 }
 
+// The same on few mesh points, where the labels are marked, and on many, where they are sorted.
 TEST(PrimitivePatch, LocalAddressingRenumbersOntoAscendingMeshPoints)
 {
-    Vesk::pointField points(10);
-    for (int i = 0; i < 10; ++i) points[i] = point(i, i * i, 0);
-    Vesk::primitivePatch patch(Vesk::faceList{{5, 9, 2}, {2, 9, 7, 3}}, points);
+    for (const int nPoints : {10, 1000})
+    {
+        SCOPED_TRACE(std::to_string(nPoints) + " mesh points");
+        Vesk::pointField points(nPoints);
+        for (int i = 0; i < nPoints; ++i) points[i] = point(i, i * i, 0);
+        Vesk::primitivePatch patch(Vesk::faceList{{5, 9, 2}, {2, 9, 7, 3}}, points);
 
-    EXPECT_EQ(patch.meshPoints(), (Vesk::labelList{2, 3, 5, 7, 9}));
-    EXPECT_EQ(patch.nPoints(), 5);
-    ASSERT_EQ(patch.localFaces().size(), 2u);
-    const auto labelsOf = [&](label f) {
-        return Vesk::labelList(patch.localFaces()[f].begin(), patch.localFaces()[f].end());
-    };
-    EXPECT_EQ(labelsOf(0), (Vesk::labelList{2, 4, 0}));
-    EXPECT_EQ(labelsOf(1), (Vesk::labelList{0, 4, 3, 1}));
-    ASSERT_EQ(patch.localPoints().size(), 5u);
-    EXPECT_EQ(patch.localPoints()[2], points[5]);
-    EXPECT_EQ(patch.localPoints()[4], points[9]);
+        EXPECT_EQ(patch.meshPoints(), (Vesk::labelList{2, 3, 5, 7, 9}));
+        EXPECT_EQ(patch.nPoints(), 5);
+        ASSERT_EQ(patch.localFaces().size(), 2u);
+        const auto labelsOf = [&](label f) {
+            return Vesk::labelList(patch.localFaces()[f].begin(), patch.localFaces()[f].end());
+        };
+        EXPECT_EQ(labelsOf(0), (Vesk::labelList{2, 4, 0}));
+        EXPECT_EQ(labelsOf(1), (Vesk::labelList{0, 4, 3, 1}));
+        ASSERT_EQ(patch.localPoints().size(), 5u);
+        EXPECT_EQ(patch.localPoints()[2], points[5]);
+        EXPECT_EQ(patch.localPoints()[4], points[9]);
+    }
 }
 
 // Patch faces keep the mesh's face order and orientation: on a box every patch faces outwards.
