@@ -459,7 +459,10 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
     (
         "vtkVolumeGrid", [&] { return makeVolumeGrid(mesh, keepPolyhedra); }, keepPolyhedra
     );
-    traceVolumeMesh(mesh.nCells(), mesh.nPoints(), label(grid->sizes.nVtkCells), grid->sizes.nAddPoints);
+    traceVolumeMesh
+    (
+        mesh.nCells(), mesh.nPoints(), label(grid->sizes.nVtkCells), grid->sizes.nAddPoints
+    );
 
     superCells = grid->superCells;
     if (addPointCellLabels)
@@ -481,7 +484,13 @@ void Vesk::vtkPV3Vesk::addVolumeMesh
 }
 
 
-void Vesk::vtkPV3Vesk::traceVolumeMesh(label nCells, label nPoints, label nVtkCells, label nAddPoints)
+void Vesk::vtkPV3Vesk::traceVolumeMesh
+(
+    label nCells,
+    label nPoints,
+    label nVtkCells,
+    label nAddPoints
+)
 {
     if (debug)
     {

@@ -271,7 +271,10 @@ SubsetGrid subsetGrid(vtkDataSet* ds)
         return g;
     }
     g.cells = grid->GetCells();
-    for (vtkIdType c = 0; c < grid->GetNumberOfCells(); ++c) g.types.push_back(grid->GetCellType(c));
+    for (vtkIdType c = 0; c < grid->GetNumberOfCells(); ++c)
+    {
+        g.types.push_back(grid->GetCellType(c));
+    }
     g.nPoints = grid->GetNumberOfPoints();
     g.p = firstComponents(cellArray(grid, "p"));
     return g;
@@ -339,8 +342,10 @@ TEST(MeshUpdate, zoneAndSetGridsAreKeptWhileTheirCellsStayAndMadeAgainWhenTheyCh
     EXPECT_EQ(kept.first.cells.Get(), first.first.cells.Get());
     EXPECT_EQ(kept.second.cells.Get(), first.second.cells.Get());
     EXPECT_EQ(kept.first.p, first.first.p);
-    EXPECT_EQ(count(keptLog, "entered add volume mesh"), count(firstLog, "entered add volume mesh"));
-    EXPECT_EQ(count(keptLog, "nAddPoints     = 1"), count(firstLog, "nAddPoints     = 1"));
+    for (const char* step : {"entered add volume mesh", "nAddPoints     = 1", "converting cells"})
+    {
+        EXPECT_EQ(count(keptLog, step), count(firstLog, step)) << step;
+    }
 
     cw.writeSet("cellSet", "S", {3, 0, 5});
     // Dated back alone: the mesh's files stay as they were.

@@ -270,7 +270,8 @@ std::string mappingFlags(const void* address)
         std::uintptr_t end = 0;
         char dash = 0;
         std::istringstream range(line);
-        if (range >> std::hex >> begin >> dash >> end && dash == '-' && line.find(':') > line.find(' '))
+        const bool rangeLine = line.find(':') > line.find(' ');
+        if (rangeLine && range >> std::hex >> begin >> dash >> end && dash == '-')
         {
             inside = begin <= at && at < end;
         }
@@ -297,8 +298,9 @@ TEST(listStorage, largeListsAreAdvisedOntoHugePagesAndSmallOnesAreLeftAlone)
         const auto end = (std::uintptr_t(large.data() + n) & ~(hugePage - 1)) - hugePage;
         for (const std::uintptr_t at : {begin, end})
         {
-            EXPECT_NE(mappingFlags(reinterpret_cast<const void*>(at)).find(" hg"), std::string::npos)
-                << n << " labels, at " << at - std::uintptr_t(large.data());
+            const std::string flags = mappingFlags(reinterpret_cast<const void*>(at));
+            EXPECT_NE(flags.find(" hg"), std::string::npos)
+                << n << " labels, at " << at - std::uintptr_t(large.data()) << ": " << flags;
         }
     }
 
