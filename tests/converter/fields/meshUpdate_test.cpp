@@ -132,6 +132,20 @@ void settle(const std::string& dir)
     }
 }
 
+//- A case of the mixed-cell mesh with p at the given times, cell c holding scale*c.
+CaseWriter mixedCellCase(const TempCase& tmp, double scale, std::initializer_list<const char*> times)
+{
+    CaseWriter cw(tmp.dir());
+    cw.writeControlDict();
+    const caseWriter::Mesh mesh = caseWriter::mixedCellMesh();
+    cw.writeMesh(mesh);
+    CaseWriter::Field p{"volScalarField", "p", 1, false, {}, {}};
+    for (int c = 0; c < mesh.nCells; ++c) p.internal.push_back(scale*c);
+    p.boundary.push_back({"walls", "zeroGradient", false, false, {}});
+    for (const char* time : times) cw.writeField(time, p);
+    return cw;
+}
+
 //- What a pass's internal mesh was made of, and what it shows.
 struct Grid
 {
@@ -174,15 +188,8 @@ Grid gridAt(ReaderSession& s, double time, std::string& log)
 TEST(MeshUpdate, newMeshOfUnchangedFilesSharesTheLastConversionAndSeesMovedPoints)
 {
     TempCase tmp("meshShared");
-    CaseWriter cw(tmp.dir());
-    cw.writeControlDict();
-    const caseWriter::Mesh mesh = caseWriter::mixedCellMesh();
-    cw.writeMesh(mesh);
-    CaseWriter::Field p{"volScalarField", "p", 1, false, {}, {}};
-    for (int c = 0; c < mesh.nCells; ++c) p.internal.push_back(c);
-    p.boundary.push_back({"walls", "zeroGradient", false, false, {}});
-    for (const char* time : {"0", "1"}) cw.writeField(time, p);
-    std::vector<caseWriter::Point> moved = mesh.points;
+    CaseWriter cw = mixedCellCase(tmp, 1, {"0", "1"});
+    std::vector<caseWriter::Point> moved = caseWriter::mixedCellMesh().points;
     for (caseWriter::Point& x : moved) x[2] += 5;
     cw.writePoints(moved, "1");
     settle(tmp.dir());
@@ -286,17 +293,10 @@ SubsetGrid subsetGrid(vtkDataSet* ds)
 TEST(MeshUpdate, zoneAndSetGridsAreKeptWhileTheirCellsStayAndMadeAgainWhenTheyChange)
 {
     TempCase tmp("subsetsKept");
-    CaseWriter cw(tmp.dir());
-    cw.writeControlDict();
-    const caseWriter::Mesh mesh = caseWriter::mixedCellMesh();
-    cw.writeMesh(mesh);
+    CaseWriter cw = mixedCellCase(tmp, 10, {"0"});
     // Cell 12 is the polyhedron.
     cw.writeCellZones({{"poly", {12, 1}, {}}});
     cw.writeSet("cellSet", "S", {0});
-    CaseWriter::Field p{"volScalarField", "p", 1, false, {}, {}};
-    for (int c = 0; c < mesh.nCells; ++c) p.internal.push_back(10*c);
-    p.boundary.push_back({"walls", "zeroGradient", false, false, {}});
-    cw.writeField("0", p);
     settle(tmp.dir());
 
     const Switches zonesAndSets{0, 1, 1, 0};
