@@ -438,6 +438,7 @@ private:
         labelList addPointCellLabels;
         List<labelList> superCellZonesCells;
         List<labelList> superCellSetCells;
+        List<labelList> faceSetFaces;
         std::set<string> shownSubsets;
         //- The region's stretch of the region list; empty when it was not listed.
         label firstEntry = 0;
@@ -516,6 +517,9 @@ private:
     labelList superCells_;
     List<labelList> superCellZonesCells_;
     List<labelList> superCellSetCells_;
+    //- The faces of each face set's surface, in the order of its polygons, by data set number:
+    //  the set as this pass's mesh conversion read it, which its fields then follow.
+    List<labelList> faceSetFaces_;
     //- The data set names of the cell zones and sets whose grids are kept, as of the last pass.
     std::set<string> shownSubsets_;
     List<viewLabels> patchTextActorsPtrs_;

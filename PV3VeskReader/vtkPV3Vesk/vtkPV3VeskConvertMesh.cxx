@@ -342,8 +342,10 @@ void Vesk::vtkPV3Vesk::convertMeshFaceSet(vtkMultiBlockDataSet* output)
         [&](label regionId, const word& setName)
         {
             auto vtkmesh = vtkSmartPointer<vtkPolyData>::New();
-            addFaceSetMesh(*meshPtr_, faceSet(*meshPtr_, setName), vtkmesh);
+            const faceSet fSet(*meshPtr_, setName);
+            addFaceSetMesh(*meshPtr_, fSet, vtkmesh);
             appendToBlock(output, selectInfoFaceSets_, regionId, vtkmesh, setName + ":faceSet");
+            faceSetFaces_[selectedRegionDatasetIds_[regionId]] = fSet.toc();
         }
     );
 }

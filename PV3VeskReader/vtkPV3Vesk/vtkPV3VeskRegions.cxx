@@ -79,6 +79,7 @@ void Vesk::vtkPV3Vesk::swapRegion(meshRegion& region)
     std::swap(addPointCellLabels_, region.addPointCellLabels);
     std::swap(superCellZonesCells_, region.superCellZonesCells);
     std::swap(superCellSetCells_, region.superCellSetCells);
+    std::swap(faceSetFaces_, region.faceSetFaces);
     std::swap(shownSubsets_, region.shownSubsets);
 }
 

@@ -770,8 +770,6 @@ void Vesk::vtkPV3Vesk::convertVolFieldOnFaceSets
     vtkMultiBlockDataSet* output
 )
 {
-    const fvMesh& mesh = *meshPtr_;
-
     forEachSelected(selectedRegions_, selectInfoFaceSets_, [&](const selectedRegion& region)
     {
         traceWish("faceset", region, conversion.name());
@@ -781,18 +779,14 @@ void Vesk::vtkPV3Vesk::convertVolFieldOnFaceSets
         {
             return;
         }
-        readOrLeaveOut("The field " + conversion.name() + " on the face set " + region.name, [&]
+        if (const volField<Type>* tf = conversion.field())
         {
-            const faceSet fSet(mesh, region.name, IOobject::MUST_READ, IOobject::NO_WRITE);
-            if (const volField<Type>* tf = conversion.field())
-            {
-                // The set's iteration order is the order of its surface's polygons.
-                addFaceValues
-                (
-                    GetDataSetFromBlock(output, selectInfoFaceSets_, datasetNo), *tf, fSet.toc()
-                );
-            }
-        });
+            addFaceValues
+            (
+                GetDataSetFromBlock(output, selectInfoFaceSets_, datasetNo), *tf,
+                faceSetFaces_[datasetNo]
+            );
+        }
     });
 }
 

@@ -269,6 +269,7 @@ void Vesk::vtkPV3Vesk::updateInformationSets(vtkDataArraySelection* regionSelect
 
     selectInfoFaceSets_ = regionSelection->GetNumberOfArrays();
     selectInfoFaceSets_ += addFields<faceSet>(regionSelection, objects, " - faceSet", prefix);
+    faceSetFaces_.setSize(selectInfoFaceSets_.size());
 
     selectInfoPointSets_ = regionSelection->GetNumberOfArrays();
     selectInfoPointSets_ += addFields<pointSet>(regionSelection, objects, " - pointSet", prefix);
