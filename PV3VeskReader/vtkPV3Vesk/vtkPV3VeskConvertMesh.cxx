@@ -17,16 +17,21 @@ namespace
 
 using selectedRegion = Vesk::vtkPV3Vesk::selectedRegion;
 
-//- The grid of a cell zone or set, with the full mesh's cell of each of its cells and the sizes
-//  of its mesh: kept for the mesh's files and the cells it was made of.
+//- The grid of a cell zone or set, with the full mesh's cell of each of its cells and the number
+//  of points of its mesh: kept for the mesh's files and the cells it was made of.
 struct subsetGrid
 {
     Vesk::labelList members;
     vtkSmartPointer<vtkUnstructuredGrid> grid;
     Vesk::labelList cellMap;
-    Vesk::label nCells;
     Vesk::label nPoints;
 };
+
+//- What the grid of the zone or set of the data set name is kept under.
+std::string subsetKey(const std::string& datasetName)
+{
+    return "vtkSubset:" + datasetName;
+}
 
 //- Calls convert(regionId, zone) for every selected zone of the category. Zones are found by
 //  position; the mesh may hold fewer than the catalogued file.
@@ -117,7 +122,7 @@ void Vesk::vtkPV3Vesk::addSubsetMesh
     labelList members = cells.toc();
     std::sort(members.begin(), members.end());
 
-    const string what = "vtkSubset:" + datasetName;
+    const string what = subsetKey(datasetName);
     bool made = false;
     const auto make = [&]
     {
@@ -125,9 +130,8 @@ void Vesk::vtkPV3Vesk::addSubsetMesh
         fvMeshSubset subsetter(*meshPtr_);
         subsetter.setLargeCellSubset(cells, -1, true);
 
-        subsetGrid kept{members, vtkSmartPointer<vtkUnstructuredGrid>::New(), {}, 0, 0};
+        subsetGrid kept{members, vtkSmartPointer<vtkUnstructuredGrid>::New(), {}, 0};
         addVolumeMesh(subsetter.subMesh(), kept.grid, kept.cellMap, nullptr);
-        kept.nCells = subsetter.subMesh().nCells();
         kept.nPoints = subsetter.subMesh().nPoints();
 
         // The grid's cells name subset cells; the fields need the full mesh's.
@@ -152,7 +156,7 @@ void Vesk::vtkPV3Vesk::addSubsetMesh
     {
         traceVolumeMesh
         (
-            kept->nCells, kept->nPoints, label(kept->cellMap.size()),
+            label(kept->members.size()), kept->nPoints, label(kept->cellMap.size()),
             label(kept->grid->GetNumberOfPoints()) - kept->nPoints
         );
     }
@@ -177,7 +181,7 @@ void Vesk::vtkPV3Vesk::releaseHiddenSubsets(const std::set<string>& shownBefore)
     {
         if (!shownSubsets_.count(name))
         {
-            meshPtr_->releaseDerived("vtkSubset:" + name);
+            meshPtr_->releaseDerived(subsetKey(name));
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
-// A set of labels that iterates in insertion order (first occurrence kept).
+// A set of labels that iterates in insertion order (first occurrence kept), and the labels of a
+// list each once, ascending.
 
 #include <unordered_set>
 
@@ -31,5 +32,12 @@ private:
     std::unordered_set<label> set_;
     labelList order_;
 };
+
+//- The labels, each once, ascending, all below n: sorted when they are few next to n, marked in a
+//  list of n otherwise, whichever costs less.
+labelList ascendingOnce(labelList labels, label n);
+//- The same, with the place among them of each of the labels in places: found by a search when
+//  they are few, in a list of n otherwise.
+labelList ascendingOnce(const labelList& labels, label n, labelList& places);
 
 } // namespace Vesk

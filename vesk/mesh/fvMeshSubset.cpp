@@ -4,35 +4,10 @@
 #include <iterator>
 
 #include "Time.h"
+#include "primitivePatch.h"
 
 namespace Vesk
 {
-
-namespace
-{
-
-//- The labels, each once, ascending, all below n: sorted when they are few, marked in a list of
-//  n otherwise, whichever costs less.
-labelList ascendingOnce(labelList&& labels, label n)
-{
-    if (labels.size()*16 < std::size_t(n))
-    {
-        std::sort(labels.begin(), labels.end());
-        labels.erase(std::unique(labels.begin(), labels.end()), labels.end());
-        return std::move(labels);
-    }
-    std::vector<char> marked(n, 0);
-    for (const label l : labels) marked[l] = 1;
-    labels.clear();
-    for (label l = 0; l < n; ++l)
-    {
-        if (marked[l]) labels.push_back(l);
-    }
-    return std::move(labels);
-}
-
-} // namespace
-
 
 void fvMeshSubset::setLargeCellSubset(const labelHashSet& cells, label patchID, bool)
 {
@@ -124,38 +99,29 @@ void fvMeshSubset::setLargeCellSubset(const labelHashSet& cells, label patchID, 
          label(faceMap_.size()) - exposedStart}
     );
 
-    labelList facePointLabels;
-    for (const label f : faceMap_)
-    {
-        const face facePoints = baseFaces[f];
-        facePointLabels.insert(facePointLabels.end(), facePoints.begin(), facePoints.end());
-    }
-    pointMap_ = ascendingOnce(std::move(facePointLabels), baseMesh_.nPoints());
-    labelList newPoint(baseMesh_.nPoints(), -1);
-    for (std::size_t i = 0; i < pointMap_.size(); ++i) newPoint[pointMap_[i]] = label(i);
+    // The points of the kept faces, numbered in ascending order, as a patch of those faces
+    // numbers its points.
+    const primitivePatch keptFaces(baseFaces.subset(faceMap_), baseMesh_.points());
+    pointMap_ = keptFaces.meshPoints();
+    pointField points = keptFaces.localPoints();
+    const faceList& localFaces = keptFaces.localFaces();
 
-    pointField points(pointMap_.size());
-    for (std::size_t i = 0; i < pointMap_.size(); ++i) points[i] = baseMesh_.points()[pointMap_[i]];
-
-    labelList faceOffsets(faceMap_.size() + 1, 0);
-    for (std::size_t i = 0; i < faceMap_.size(); ++i)
-    {
-        faceOffsets[i + 1] = faceOffsets[i] + label(baseFaces[faceMap_[i]].size());
-    }
-    labelList facePoints(faceOffsets.back());
+    labelList faceOffsets = localFaces.offsets();
+    labelList facePoints = localFaces.labels();
     labelList owner(faceMap_.size());
     labelList neighbour(nInternal);
     for (std::size_t i = 0; i < faceMap_.size(); ++i)
     {
         const label f = faceMap_[i];
-        const face oldFace = baseFaces[f];
-        const std::size_t n = oldFace.size();
-
-        // An exposed face whose kept cell was the neighbour turns round to point out of it.
+        // An exposed face whose kept cell was the neighbour turns round to point out of it: its
+        // first point stays, the others go the other way.
         const bool flip = newCell[baseOwner[f]] < 0;
-        for (std::size_t k = 0; k < n; ++k)
+        if (flip)
         {
-            facePoints[faceOffsets[i] + k] = newPoint[oldFace[flip ? (n - k) % n : k]];
+            std::reverse
+            (
+                facePoints.begin() + faceOffsets[i] + 1, facePoints.begin() + faceOffsets[i + 1]
+            );
         }
         owner[i] = newCell[flip ? baseNeighbour[f] : baseOwner[f]];
         if (label(i) < nInternal) neighbour[i] = newCell[baseNeighbour[f]];

@@ -1,5 +1,7 @@
 #include "primitivePatch.h"
 
+#include "labelHashSet.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
@@ -16,52 +18,11 @@ primitivePatch::primitivePatch(faceList&& faces, const pointField& points)
 
 void primitivePatch::calcAddressing() const
 {
-    const labelList& labels = faces_.labels();
-    const std::size_t nPoints = points_.size();
-    auto meshPoints = std::make_unique<labelList>();
-    labelList localLabels(labels.size());
-    // Few labels next to the mesh's points are sorted and each is found among them; many are
-    // marked in a list as long as the mesh's points, which costs less than a search per label.
-    if (labels.size()*16 < nPoints)
-    {
-        *meshPoints = labels;
-        std::sort(meshPoints->begin(), meshPoints->end());
-        meshPoints->erase(std::unique(meshPoints->begin(), meshPoints->end()), meshPoints->end());
-        meshPoints->shrink_to_fit();
-        for (std::size_t i = 0; i < labels.size(); ++i)
-        {
-            localLabels[i] = label
-            (
-                std::lower_bound(meshPoints->begin(), meshPoints->end(), labels[i])
-              - meshPoints->begin()
-            );
-        }
-    }
-    else
-    {
-        labelList local(nPoints, -1);
-        std::size_t nUsed = 0;
-        for (const label p : labels)
-        {
-            if (local[p] < 0)
-            {
-                local[p] = 0;
-                ++nUsed;
-            }
-        }
-        meshPoints->reserve(nUsed);
-        for (std::size_t p = 0; p < nPoints; ++p)
-        {
-            if (local[p] == 0)
-            {
-                local[p] = label(meshPoints->size());
-                meshPoints->push_back(label(p));
-            }
-        }
-        for (std::size_t i = 0; i < labels.size(); ++i) localLabels[i] = local[labels[i]];
-    }
-
-    meshPoints_ = std::move(meshPoints);
+    labelList localLabels;
+    meshPoints_ = std::make_unique<labelList>
+    (
+        ascendingOnce(faces_.labels(), label(points_.size()), localLabels)
+    );
     localFaces_ = std::make_unique<faceList>(labelList(faces_.offsets()), std::move(localLabels));
 }
 
