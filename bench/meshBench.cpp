@@ -140,6 +140,8 @@ void derived(benchmark::State& state, Derive derive)
     {
         state.PauseTiming();
         auto mesh = readMesh(*time);
+        // The time database keeps what was derived from the same files before.
+        mesh->releaseCellData();
         mesh->cells();
         state.ResumeTiming();
         benchmark::DoNotOptimize(&derive(*mesh));

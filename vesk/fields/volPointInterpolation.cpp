@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "lanes.h"
 #include "parallel.h"
 
 namespace Vesk
@@ -15,6 +16,50 @@ namespace
 scalar inverseDistance(const point& a, const point& b)
 {
     return 1/std::max(mag(a - b), 1e-300);
+}
+
+#ifdef VESK_HAVE_LANES
+//- The inverse distances of four sources at a time, as inverseDistance() works them out.
+VESK_LANES void inverseDistancesInLanes
+(
+    const point& p,
+    const point* const* sources,
+    std::size_t n,
+    scalar* weights
+)
+{
+    const lanes::vectors at = lanes::all(p);
+    const __m256d closest = _mm256_set1_pd(1e-300);
+    const __m256d one = _mm256_set1_pd(1.0);
+    std::size_t k = 0;
+    for (; k + lanes::n <= n; k += lanes::n)
+    {
+        const lanes::vectors from = lanes::at({sources[k], sources[k + 1], sources[k + 2], sources[k + 3]});
+        // The larger of the two, or the distance where it is not a number, as std::max gives.
+        const __m256d distance = _mm256_max_pd(closest, lanes::magnitude(at - from));
+        _mm256_storeu_pd(weights + k, _mm256_div_pd(one, distance));
+    }
+    for (; k < n; ++k) weights[k] = inverseDistance(p, *sources[k]);
+}
+#endif
+
+//- The weights of the point p's n sources, at those places: their inverse distances, normalised.
+void normalisedWeights(const point& p, const point* const* sources, std::size_t n, scalar* weights)
+{
+#ifdef VESK_HAVE_LANES
+    if (lanes::available())
+    {
+        inverseDistancesInLanes(p, sources, n, weights);
+    }
+    else
+#endif
+    {
+        for (std::size_t k = 0; k < n; ++k) weights[k] = inverseDistance(p, *sources[k]);
+    }
+
+    scalar sum = 0;
+    for (std::size_t k = 0; k < n; ++k) sum += weights[k];
+    for (std::size_t k = 0; k < n; ++k) weights[k] /= sum;
 }
 
 // Points per range of parallel work.
@@ -107,38 +152,33 @@ volPointInterpolation::weights calcWeights(const fvMesh& mesh)
     // normalised.
     parallelForRanges(std::size_t(nPoints), pointGrain, [&](std::size_t begin, std::size_t end)
     {
+        List<const point*> sourceCentres;
         for (std::size_t pointi = begin; pointi < end; ++pointi)
         {
             const label first = w.offsets[pointi];
-            const label last = w.offsets[pointi + 1];
             label k = first;
+            sourceCentres.clear();
             if (nBoundaryFaces(label(pointi)))
             {
                 for (label j = boundaryOffsets[pointi]; j < boundaryOffsets[pointi + 1]; ++j)
                 {
                     const label b = boundaryFaces[j] - nInternalFaces;
-                    w.sources[k] = nCells + b;
-                    w.weights[k++] = inverseDistance(points[pointi], faceCentres[b]);
+                    w.sources[k++] = nCells + b;
+                    sourceCentres.push_back(&faceCentres[b]);
                 }
             }
             else
             {
                 for (const label celli : pointCells[pointi])
                 {
-                    w.sources[k] = celli;
-                    w.weights[k++] = inverseDistance(points[pointi], cellCentres[celli]);
+                    w.sources[k++] = celli;
+                    sourceCentres.push_back(&cellCentres[celli]);
                 }
             }
-
-            scalar sum = 0;
-            for (k = first; k < last; ++k)
-            {
-                sum += w.weights[k];
-            }
-            for (k = first; k < last; ++k)
-            {
-                w.weights[k] /= sum;
-            }
+            normalisedWeights
+            (
+                points[pointi], sourceCentres.data(), sourceCentres.size(), w.weights.data() + first
+            );
         }
     });
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "lanes.h"
+
 namespace Vesk
 {
 
@@ -46,6 +48,179 @@ void fanCentreAndAreaNormal
     centre = weights > 0 ? average + (1/(3*weights))*weightedCentres : average;
     areaNormal = 0.5*doubledArea;
 }
+
+
+#ifdef VESK_HAVE_LANES
+
+// Four faces at a time, a face a lane, by the operations of the code above in the same order: a
+// face gets the same centre and area whichever way it is worked out and whatever it is batched
+// with.
+
+using lanes::vectors;
+
+//- The k-th points of four faces.
+VESK_LANES inline vectors pointsAt
+(
+    const pointField& points,
+    const label* const (&labels)[lanes::n],
+    std::size_t k
+)
+{
+    return lanes::at
+    ({
+        &points[labels[0][k]], &points[labels[1][k]], &points[labels[2][k]], &points[labels[3][k]]
+    });
+}
+
+VESK_LANES void triangleLanes
+(
+    const label* const (&labels)[lanes::n],
+    const pointField& points,
+    point* const (&centres)[lanes::n],
+    vector* const (&areaNormals)[lanes::n]
+)
+{
+    const vectors a = pointsAt(points, labels, 0);
+    const vectors b = pointsAt(points, labels, 1);
+    const vectors c = pointsAt(points, labels, 2);
+    lanes::store(_mm256_set1_pd(1.0/3)*(a + b + c), centres);
+    lanes::store(_mm256_set1_pd(0.5)*lanes::cross(b - a, c - a), areaNormals);
+}
+
+template<class Size>
+VESK_LANES void fanLanes
+(
+    const label* const (&labels)[lanes::n],
+    Size n,
+    const pointField& points,
+    point* const (&centres)[lanes::n],
+    vector* const (&areaNormals)[lanes::n]
+)
+{
+    vectors average = lanes::zero();
+    for (std::size_t i = 0; i < n; ++i) average = average + pointsAt(points, labels, i);
+    average = _mm256_set1_pd(1.0/scalar(n))*average;
+
+    vectors doubledArea = lanes::zero();
+    vectors weightedCentres = lanes::zero();
+    __m256d weights = _mm256_setzero_pd();
+    vectors a = pointsAt(points, labels, n - 1) - average;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const vectors b = pointsAt(points, labels, i) - average;
+        const vectors triangle = lanes::cross(a, b);
+        const __m256d weight = lanes::magnitude(triangle);
+        doubledArea = doubledArea + triangle;
+        weightedCentres = weightedCentres + weight*(a + b);
+        weights = _mm256_add_pd(weights, weight);
+        a = b;
+    }
+
+    const __m256d scale =
+        _mm256_div_pd(_mm256_set1_pd(1.0), _mm256_mul_pd(_mm256_set1_pd(3.0), weights));
+    const __m256d positive = _mm256_cmp_pd(weights, _mm256_setzero_pd(), _CMP_GT_OQ);
+    lanes::store(lanes::select(positive, average + scale*weightedCentres, average), centres);
+    lanes::store(_mm256_set1_pd(0.5)*doubledArea, areaNormals);
+}
+
+//- Faces of one size waiting for a batch: their places in the lists of labels and results.
+struct laneBatch
+{
+    std::size_t size = 0;
+    int nFaces = 0;
+    std::size_t at[lanes::n];
+};
+
+VESK_LANES void runBatch
+(
+    const laneBatch& batch,
+    const faceList& faces,
+    const label* faceLabels,
+    const pointField& points,
+    point* centres,
+    vector* areaNormals
+)
+{
+    // Lanes without a face of their own work out the first face again, into scratch.
+    point spareCentre;
+    vector spareArea;
+    const label* labels[lanes::n];
+    point* laneCentres[lanes::n];
+    vector* laneAreas[lanes::n];
+    for (int l = 0; l < lanes::n; ++l)
+    {
+        const bool own = l < batch.nFaces;
+        const std::size_t i = batch.at[own ? l : 0];
+        labels[l] = faces[faceLabels[i]].begin();
+        laneCentres[l] = own ? centres + i : &spareCentre;
+        laneAreas[l] = own ? areaNormals + i : &spareArea;
+    }
+    if (batch.size == 3)
+    {
+        triangleLanes(labels, points, laneCentres, laneAreas);
+    }
+    else if (batch.size == 4)
+    {
+        fanLanes(labels, std::integral_constant<std::size_t, 4>(), points, laneCentres, laneAreas);
+    }
+    else
+    {
+        fanLanes(labels, batch.size, points, laneCentres, laneAreas);
+    }
+}
+
+VESK_LANES void centresAndAreaNormalsInLanes
+(
+    const faceList& faces,
+    const label* faceLabels,
+    std::size_t n,
+    const pointField& points,
+    point* centres,
+    vector* areaNormals
+)
+{
+    // A batch is open for each of a few face sizes at a time; a face of yet another size, and a
+    // batch left with one face, are worked out alone.
+    constexpr int nOpen = 4;
+    laneBatch open[nOpen];
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const face f = faces[faceLabels[i]];
+        laneBatch* batch = nullptr;
+        for (laneBatch& b : open)
+        {
+            if (b.nFaces > 0 ? b.size == f.size() : !batch) batch = &b;
+        }
+        if (f.size() < 3 || !batch)
+        {
+            f.centreAndAreaNormal(points, centres[i], areaNormals[i]);
+            continue;
+        }
+        batch->size = f.size();
+        batch->at[batch->nFaces++] = i;
+        if (batch->nFaces == lanes::n)
+        {
+            runBatch(*batch, faces, faceLabels, points, centres, areaNormals);
+            batch->nFaces = 0;
+        }
+    }
+    for (const laneBatch& b : open)
+    {
+        if (b.nFaces == 1)
+        {
+            faces[faceLabels[b.at[0]]].centreAndAreaNormal
+            (
+                points, centres[b.at[0]], areaNormals[b.at[0]]
+            );
+        }
+        else if (b.nFaces > 1)
+        {
+            runBatch(b, faces, faceLabels, points, centres, areaNormals);
+        }
+    }
+}
+
+#endif
 
 } // namespace
 
@@ -101,6 +276,29 @@ vector face::unitNormal(const pointField& points) const
 faceList::faceList(std::initializer_list<labelList> faces)
 {
     for (const labelList& f : faces) append(f.begin(), f.end());
+}
+
+
+void faceList::centresAndAreaNormals
+(
+    const label* faceLabels,
+    std::size_t n,
+    const pointField& points,
+    point* centres,
+    vector* areaNormals
+) const
+{
+#ifdef VESK_HAVE_LANES
+    if (lanes::available())
+    {
+        centresAndAreaNormalsInLanes(*this, faceLabels, n, points, centres, areaNormals);
+        return;
+    }
+#endif
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        (*this)[faceLabels[i]].centreAndAreaNormal(points, centres[i], areaNormals[i]);
+    }
 }
 
 

@@ -113,6 +113,17 @@ public:
     //- One face per list, with its labels; braces always give faces: faceList{{0, 1, 2}}.
     faceList(std::initializer_list<labelList> faces);
 
+    //- centreAndAreaNormal() of the faces of n labels, into centres[i] and areaNormals[i]: the
+    //  same values, worked out for several faces at once where the processor can.
+    void centresAndAreaNormals
+    (
+        const label* faceLabels,
+        std::size_t n,
+        const pointField& points,
+        point* centres,
+        vector* areaNormals
+    ) const;
+
     //- The faces of those labels, in that order.
     faceList subset(const labelList& faceLabels) const;
 

@@ -979,10 +979,13 @@ std::pair<vectorField, vectorField> calcFaceGeometry(const faceList& faces, cons
     std::pair<vectorField, vectorField> geometry{vectorField(faces.size()), vectorField(faces.size())};
     parallelForRanges(faces.size(), faceGrain, [&](std::size_t begin, std::size_t end)
     {
-        for (std::size_t facei = begin; facei < end; ++facei)
-        {
-            faces[facei].centreAndAreaNormal(points, geometry.first[facei], geometry.second[facei]);
-        }
+        labelList labels(end - begin);
+        std::iota(labels.begin(), labels.end(), label(begin));
+        faces.centresAndAreaNormals
+        (
+            labels.data(), labels.size(), points,
+            geometry.first.data() + begin, geometry.second.data() + begin
+        );
     });
     return geometry;
 }
@@ -1056,12 +1059,19 @@ const vectorField& polyMesh::cellCentres() const
 
                 List<vector> fCentres;
                 List<vector> fAreas;
+                // The faces of a cell that are worked out here, and their places in the cell.
+                labelList unknownFaces;
+                labelList unknownAt;
+                List<vector> unknownCentres;
+                List<vector> unknownAreas;
                 for (label c = first; c < last; ++c)
                 {
                     const cell cellFaces = cs[c];
                     const std::size_t n = cellFaces.size();
                     fCentres.resize(n);
                     fAreas.resize(n);
+                    unknownFaces.clear();
+                    unknownAt.clear();
                     for (std::size_t i = 0; i < n; ++i)
                     {
                         const label facei = cellFaces[i];
@@ -1071,10 +1081,6 @@ const vectorField& polyMesh::cellCentres() const
                             fAreas[i] = kept->second[facei];
                             continue;
                         }
-                        // The cell on the face's other side; the cell itself for a boundary
-                        // face, and for a face that has the cell on both sides.
-                        const label other = facei >= nInternal ? c
-                          : owner[facei] == c ? neighbour[facei] : owner[facei];
                         const std::size_t slot = std::size_t(facei) & slotMask;
                         if (slotFace[slot] == facei)
                         {
@@ -1082,12 +1088,32 @@ const vectorField& polyMesh::cellCentres() const
                             fAreas[i] = slotAreas[slot];
                             continue;
                         }
-                        fs[facei].centreAndAreaNormal(ps, fCentres[i], fAreas[i]);
+                        unknownFaces.push_back(facei);
+                        unknownAt.push_back(label(i));
+                    }
+
+                    const std::size_t nUnknown = unknownFaces.size();
+                    unknownCentres.resize(nUnknown);
+                    unknownAreas.resize(nUnknown);
+                    fs.centresAndAreaNormals
+                    (
+                        unknownFaces.data(), nUnknown, ps, unknownCentres.data(), unknownAreas.data()
+                    );
+                    for (std::size_t j = 0; j < nUnknown; ++j)
+                    {
+                        const label facei = unknownFaces[j];
+                        fCentres[unknownAt[j]] = unknownCentres[j];
+                        fAreas[unknownAt[j]] = unknownAreas[j];
+                        // The cell on the face's other side; the cell itself for a boundary
+                        // face, and for a face that has the cell on both sides.
+                        const label other = facei >= nInternal ? c
+                          : owner[facei] == c ? neighbour[facei] : owner[facei];
                         if (other > c && other < last)
                         {
+                            const std::size_t slot = std::size_t(facei) & slotMask;
                             slotFace[slot] = facei;
-                            slotCentres[slot] = fCentres[i];
-                            slotAreas[slot] = fAreas[i];
+                            slotCentres[slot] = unknownCentres[j];
+                            slotAreas[slot] = unknownAreas[j];
                         }
                     }
 

@@ -2,7 +2,9 @@
 
 #include "fieldsTestCase.h"
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <cstdlib>
 #include <cstring>
 
@@ -144,6 +146,48 @@ TEST_F(VolPointInterpolation, keepsAUniformFieldUniformAtEveryPoint)
     const auto pT = Vesk::volPointInterpolation(mesh(), pointMesh()).interpolate(T);
     ASSERT_EQ(pT->size(), 64u);
     for (const double v : *pT) EXPECT_NEAR(v, 7, 1e-12);
+}
+
+// A point inside the mesh weighs each cell around it by its inverse distance, normalised, bit for
+// bit: a field of one in a single cell and nought elsewhere gives each point that cell's weight.
+// The points inside are moved off the grid, so that every distance differs.
+TEST_F(VolPointInterpolation, weighsEachCellAroundAPointByItsNormalisedInverseDistanceBitForBit)
+{
+    caseWriter::Mesh m = caseWriter::hexBox(3, 3, 3);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> shift(-0.03, 0.03);
+    for (Point& p : m.points) {
+        const auto inside = [](double x) { return x > 1e-9 && x < 1 - 1e-9; };
+        if (inside(p[0]) && inside(p[1]) && inside(p[2]))
+            for (int i = 0; i < 3; ++i) p[i] += shift(random);
+    }
+    caseWriter::CaseWriter w = writeCase(m);
+    for (int c = 0; c < m.nCells; ++c) {
+        std::vector<double> values(m.nCells, 0.0);
+        values[c] = 1;
+        w.writeField("0", {"volScalarField", "T" + std::to_string(c), 1, false, values,
+                           {noValue("\".*\"", "zeroGradient")}});
+    }
+
+    const Vesk::volPointInterpolation interpolation(mesh(), pointMesh());
+    label nInside = 0;
+    for (label p = 0; p < mesh().nPoints(); ++p) {
+        const Vesk::labelRange cells = mesh().pointCells()[p];
+        if (cells.size() != 8) continue;
+        ++nInside;
+        std::vector<double> inverseDistances;
+        double sum = 0;
+        for (const label c : cells) {
+            inverseDistances.push_back(1 / std::max(Vesk::mag(mesh().points()[p] - mesh().C()[c]), 1e-300));
+            sum += inverseDistances.back();
+        }
+        for (std::size_t k = 0; k < cells.size(); ++k) {
+            SCOPED_TRACE("point " + std::to_string(p) + ", cell " + std::to_string(cells[k]));
+            const Vesk::volScalarField T(object("T" + std::to_string(cells[k])), mesh());
+            EXPECT_EQ((*interpolation.interpolate(T))[p], inverseDistances[k] / sum);
+        }
+    }
+    EXPECT_EQ(nInside, 8);
 }
 
 // Weights made on several threads interpolate as those of one thread do, bit for bit: on every

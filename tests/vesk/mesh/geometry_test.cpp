@@ -1,5 +1,8 @@
 #include "primitivePatch.h"
 
+#include <cstring>
+#include <random>
+
 #include "meshTestCase.h"
 
 namespace {
@@ -106,6 +109,46 @@ TEST_F(CaseTest, MeshFaceGeometryIsPerFace)
         const caseWriter::FaceGeometry g = caseWriter::faceGeometry(m.points, m.faces[f]);
         expectNear(centres[f], toPoint(g.centre));
         expectNear(areas[f], g.area * toPoint(g.normal));
+    }
+}
+
+// Faces worked out together give each face bit for bit what it gets alone, whatever it is
+// batched with: faces of every size from three to seven points, warped and flat ones, one of no
+// area, more sizes at once than batches are open for, and batches left part full.
+TEST(FaceList, FacesWorkedOutTogetherMatchEachAloneBitForBit)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> coordinate(-1.0, 1.0);
+    Vesk::pointField points(200);
+    for (point& p : points) p = point(coordinate(random), coordinate(random), 3 + coordinate(random));
+    points[199] = points[198];
+
+    Vesk::faceList faces;
+    const std::vector<std::size_t> sizes{4, 4, 3, 5, 4, 6, 7, 4, 3, 4, 4, 5, 3, 6, 4, 4, 4, 7, 3};
+    label next = 0;
+    for (const std::size_t n : sizes) {
+        Vesk::labelList f(n);
+        for (label& l : f) l = next++ % 198;
+        faces.append(f.begin(), f.end());
+    }
+    const Vesk::labelList noArea{198, 199, 198, 199};
+    faces.append(noArea.begin(), noArea.end());
+
+    for (const Vesk::labelList& order : {Vesk::labelList{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
+                                                         13, 14, 15, 16, 17, 18, 19},
+                                         Vesk::labelList{19, 4, 1, 17, 3, 0, 9, 12}}) {
+        std::vector<point> centres(order.size());
+        std::vector<Vesk::vector> areas(order.size());
+        faces.centresAndAreaNormals(order.data(), order.size(), points, centres.data(),
+                                    areas.data());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            SCOPED_TRACE("face " + std::to_string(order[i]));
+            point centre;
+            Vesk::vector area;
+            faces[order[i]].centreAndAreaNormal(points, centre, area);
+            EXPECT_EQ(std::memcmp(&centres[i], &centre, sizeof(point)), 0);
+            EXPECT_EQ(std::memcmp(&areas[i], &area, sizeof(Vesk::vector)), 0);
+        }
     }
 }
 
