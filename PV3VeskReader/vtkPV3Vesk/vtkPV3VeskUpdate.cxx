@@ -500,10 +500,14 @@ void Vesk::vtkPV3Vesk::updateVolFields(vtkMultiBlockDataSet* output)
     {
         if (!pInterp)
         {
-            pInterp = std::make_unique<const volPointInterpolation>(mesh, pMesh);
-            // The weights were the last step of the pass to need the cells' shapes and centres:
-            // their room goes to the fields.
-            mesh.releaseCellShapesAndCentres();
+            // The weights are the last step of the pass to need the cells and their shapes,
+            // centres and point cells: the room of each goes to the weights and the fields as
+            // soon as the weights no longer need it.
+            pInterp = std::make_unique<const volPointInterpolation>
+            (
+                mesh, pMesh, [&] { mesh.releaseCellsAndShapes(); }
+            );
+            mesh.releaseCentresAndPointCells();
         }
         return *pInterp;
     };

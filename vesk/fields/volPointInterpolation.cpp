@@ -71,7 +71,11 @@ constexpr std::size_t pointGrain = 8192;
 namespace
 {
 
-volPointInterpolation::weights calcWeights(const fvMesh& mesh)
+volPointInterpolation::weights calcWeights
+(
+    const fvMesh& mesh,
+    const std::function<void()>& sourcesMade
+)
 {
     volPointInterpolation::weights w;
 
@@ -81,8 +85,10 @@ volPointInterpolation::weights calcWeights(const fvMesh& mesh)
     const pointField& points = mesh.points();
     const faceList& faces = mesh.faces();
     const polyBoundaryMesh& patches = mesh.boundaryMesh();
-    // The centres first, before the weights take their room.
+    // The centres and the cells around the points first, before the weights take their room.
     const vectorField& cellCentres = mesh.C();
+    const labelRangeList& pointCells = mesh.pointCells();
+    if (sourcesMade) sourcesMade();
 
     // The faces of the non-empty patches, in patch order.
     auto forEachBoundaryFace = [&](auto&& visit)
@@ -134,8 +140,6 @@ volPointInterpolation::weights calcWeights(const fvMesh& mesh)
         faceCentres[facei - nInternalFaces] = faces[facei].centre(points);
     });
 
-    // The weights are kept, the cells around the points they are made from are not.
-    const labelRangeList pointCells = mesh.makePointCells();
     w.offsets.assign(nPoints + 1, 0);
     for (label pointi = 0; pointi < nPoints; ++pointi)
     {
@@ -228,13 +232,21 @@ volPointInterpolation::weights calcWeights(const fvMesh& mesh)
 } // namespace
 
 
-volPointInterpolation::volPointInterpolation(const fvMesh& mesh, const pointMesh& pMesh)
+volPointInterpolation::volPointInterpolation
+(
+    const fvMesh& mesh,
+    const pointMesh& pMesh,
+    const std::function<void()>& sourcesMade
+)
 :
     mesh_(mesh),
     pMesh_(pMesh),
     weights_
     (
-        mesh.geometryDerived<weights>("volPointInterpolation", [&] { return calcWeights(mesh); })
+        mesh.geometryDerived<weights>
+        (
+            "volPointInterpolation", [&] { return calcWeights(mesh, sourcesMade); }
+        )
     )
 {}
 

@@ -12,6 +12,8 @@
 // and their partial sums, which summed over every block that shares the point give the whole
 // case's value.
 
+#include <functional>
+
 #include "GeometricField.h"
 
 namespace Vesk
@@ -20,7 +22,15 @@ namespace Vesk
 class volPointInterpolation
 {
 public:
-    volPointInterpolation(const fvMesh& mesh, const pointMesh& pMesh);
+    //- sourcesMade is called when the weights are made rather than found kept, once what they
+    //  are made of (the cells' centres and the cells around each point) is made and before the
+    //  weights take their room: its caller may let go there of what no later step needs.
+    volPointInterpolation
+    (
+        const fvMesh& mesh,
+        const pointMesh& pMesh,
+        const std::function<void()>& sourcesMade = {}
+    );
 
     template<class Type>
     std::unique_ptr<pointFieldOf<Type>> interpolate(const volField<Type>& vf) const;

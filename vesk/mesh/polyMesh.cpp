@@ -925,25 +925,22 @@ const cellShapeList& polyMesh::cellShapes() const
 }
 
 
-labelRangeList polyMesh::makePointCells() const
-{
-    // The shapes hold each cell's points once each.
-    const labelRangeList& cellPoints = cellShapes().points();
-    return invert
-    (
-        cellPoints.size(), std::size_t(nPoints()), [&](std::size_t celli, auto&& visit)
-        {
-            for (const label p : cellPoints[celli]) visit(p);
-        }
-    );
-}
-
-
 const labelRangeList& polyMesh::pointCells() const
 {
     if (!pointCells_)
     {
-        pointCells_ = topologyDerived<labelRangeList>("pointCells", [&] { return makePointCells(); });
+        pointCells_ = topologyDerived<labelRangeList>("pointCells", [&]
+        {
+            // The shapes hold each cell's points once each.
+            const labelRangeList& cellPoints = cellShapes().points();
+            return invert
+            (
+                cellPoints.size(), std::size_t(nPoints()), [&](std::size_t celli, auto&& visit)
+                {
+                    for (const label p : cellPoints[celli]) visit(p);
+                }
+            );
+        });
     }
     return *pointCells_;
 }
@@ -951,20 +948,26 @@ const labelRangeList& polyMesh::pointCells() const
 
 void polyMesh::releaseCellData() const
 {
-    releaseCellShapesAndCentres();
-    releaseDerived("cells");
-    releaseDerived("pointCells");
-    cells_.reset();
-    pointCells_.reset();
+    releaseCellsAndShapes();
+    releaseCentresAndPointCells();
 }
 
 
-void polyMesh::releaseCellShapesAndCentres() const
+void polyMesh::releaseCellsAndShapes() const
 {
+    releaseDerived("cells");
     releaseDerived("cellShapes");
-    releaseDerived("cellCentres");
+    cells_.reset();
     cellShapes_.reset();
+}
+
+
+void polyMesh::releaseCentresAndPointCells() const
+{
+    releaseDerived("cellCentres");
+    releaseDerived("pointCells");
     cellCentres_.reset();
+    pointCells_.reset();
 }
 
 

@@ -78,9 +78,6 @@ public:
     const vectorField& cellCentres() const;
     //- Cells around each point, ascending.
     const labelRangeList& pointCells() const;
-    //- The same, made afresh and not kept: for a step that needs them once and keeps what it
-    //  makes of them.
-    labelRangeList makePointCells() const;
 
     //- What compute() derives from the mesh's topology alone (faces, owner, neighbour, patches and
     //  the number of points), shared with every mesh of the same topology; what names it, and
@@ -115,8 +112,10 @@ public:
     //- Lets go of the cells, their shapes and centres and the cells around each point, here and in
     //  the cache: for a caller that keeps all it made of them. They are made again when asked for.
     void releaseCellData() const;
-    //- The same for the cells' shapes and centres alone.
-    void releaseCellShapesAndCentres() const;
+    //- The same for the cells and their shapes alone.
+    void releaseCellsAndShapes() const;
+    //- The same for the cells' centres and the cells around each point alone.
+    void releaseCentresAndPointCells() const;
 
 private:
     //- The files that errors in the mesh's parts are reported against.

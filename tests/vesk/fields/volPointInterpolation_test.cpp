@@ -223,6 +223,38 @@ TEST_F(VolPointInterpolation, onThreadsGivesWhatOneThreadGives)
     EXPECT_EQ(interpolated("7"), one);
 }
 
+// The caller may let go of the cells and their shapes once the weights' sources are made: the
+// weights are then those made with every list kept, bit for bit. Weights found kept make nothing
+// and call nobody.
+TEST_F(VolPointInterpolation, letsItsCallerGoOfTheCellsOnceTheSourcesAreMadeAndOnlyThen)
+{
+    const caseWriter::Mesh m = caseWriter::hexAndMixedMesh(4, 4, 3);
+    std::vector<double> cellValues;
+    for (int c = 0; c < m.nCells; ++c) cellValues.push_back(std::sin(0.7 * c));
+    writeCase(m).writeField("0", {"volScalarField", "T", 1, false, cellValues,
+                                  {uniformValue("inlet", "fixedValue", {2}), noValue("\".*\"", "zeroGradient")}});
+    const Vesk::volScalarField T(object("T"), mesh());
+    const auto bitsOf = [](const Vesk::scalarField& values) {
+        std::vector<unsigned char> bytes(values.size() * sizeof(double));
+        std::memcpy(bytes.data(), values.data(), bytes.size());
+        return bytes;
+    };
+    const auto everyListKept = bitsOf(*Vesk::volPointInterpolation(mesh(), pointMesh()).interpolate(T));
+    mesh().releaseDerived("volPointInterpolation");
+
+    int nCalls = 0;
+    const auto releasing = [&] {
+        ++nCalls;
+        mesh().releaseCellsAndShapes();
+    };
+    EXPECT_EQ(bitsOf(*Vesk::volPointInterpolation(mesh(), pointMesh(), releasing).interpolate(T)), everyListKept);
+    EXPECT_EQ(nCalls, 1);
+
+    mesh().releaseCentresAndPointCells();
+    EXPECT_EQ(bitsOf(*Vesk::volPointInterpolation(mesh(), pointMesh(), releasing).interpolate(T)), everyListKept);
+    EXPECT_EQ(nCalls, 1);
+}
+
 class PointToCell : public CaseTest {};
 
 TEST_F(PointToCell, isThePlainMeanOverTheCellsDistinctPoints)
