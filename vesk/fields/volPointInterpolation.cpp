@@ -87,7 +87,8 @@ volPointInterpolation::weights calcWeights
     const polyBoundaryMesh& patches = mesh.boundaryMesh();
     // The centres and the cells around the points first, before the weights take their room.
     const vectorField& cellCentres = mesh.C();
-    const labelRangeList& pointCells = mesh.pointCells();
+    w.pointCells = mesh.sharedPointCells();
+    const labelRangeList& pointCells = *w.pointCells;
     if (sourcesMade) sourcesMade();
 
     // The faces of the non-empty patches, in patch order.
@@ -112,25 +113,48 @@ volPointInterpolation::weights calcWeights
     };
 
     // A point on a non-empty patch takes its sources from the boundary alone, any other point
-    // from the cells around it. The boundary faces around each point, CSR layout, in the order
-    // of the faces.
-    labelList boundaryOffsets(nPoints + 1, 0);
+    // from the cells around it. The points with boundary faces, and the boundary faces around
+    // each of them, CSR layout by its rank, in the order of the faces.
+    w.boundaryPointBits.assign((std::size_t(nPoints) + 63)/64, 0);
     forEachBoundaryFace([&](label facei)
     {
-        for (const label pointi : faces[facei]) ++boundaryOffsets[pointi + 1];
+        for (const label pointi : faces[facei])
+        {
+            w.boundaryPointBits[std::size_t(pointi) >> 6] |= std::uint64_t(1) << (pointi & 63);
+        }
+    });
+    w.boundaryPointsBefore.resizeForOverwrite(w.boundaryPointBits.size());
+    label nBoundaryPoints = 0;
+    for (std::size_t word = 0; word < w.boundaryPointBits.size(); ++word)
+    {
+        w.boundaryPointsBefore[word] = nBoundaryPoints;
+        nBoundaryPoints += label(__builtin_popcountll(w.boundaryPointBits[word]));
+    }
+    labelList& boundaryOffsets = w.boundaryOffsets;
+    boundaryOffsets.assign(nBoundaryPoints + 1, 0);
+    forEachBoundaryFace([&](label facei)
+    {
+        for (const label pointi : faces[facei]) ++boundaryOffsets[w.boundaryRank(pointi) + 1];
     });
     std::partial_sum(boundaryOffsets.begin(), boundaryOffsets.end(), boundaryOffsets.begin());
-    labelList boundaryFaces(boundaryOffsets.back());
+    labelList& boundaryFaces = w.boundaryFaces;
+    boundaryFaces.resizeForOverwrite(boundaryOffsets.back());
     {
         labelList next(boundaryOffsets.begin(), boundaryOffsets.end() - 1);
         forEachBoundaryFace([&](label facei)
         {
-            for (const label pointi : faces[facei]) boundaryFaces[next[pointi]++] = facei;
+            for (const label pointi : faces[facei])
+            {
+                boundaryFaces[next[w.boundaryRank(pointi)]++] = facei - nInternalFaces;
+            }
         });
     }
-    const auto nBoundaryFaces = [&](label pointi)
+    // The boundary faces around the point: [first, last) of boundaryFaces, empty for none.
+    const auto boundaryFacesOf = [&](label pointi) -> std::pair<label, label>
     {
-        return boundaryOffsets[pointi + 1] - boundaryOffsets[pointi];
+        const label b = w.boundaryRank(pointi);
+        return b < 0 ? std::pair<label, label>(0, 0)
+                     : std::pair<label, label>(boundaryOffsets[b], boundaryOffsets[b + 1]);
     };
 
     // Only the boundary faces' centres are needed: those of all faces are not kept for them.
@@ -140,49 +164,37 @@ volPointInterpolation::weights calcWeights
         faceCentres[facei - nInternalFaces] = faces[facei].centre(points);
     });
 
-    w.offsets.assign(nPoints + 1, 0);
-    for (label pointi = 0; pointi < nPoints; ++pointi)
-    {
-        const label nSources =
-            nBoundaryFaces(pointi) ? nBoundaryFaces(pointi) : label(pointCells[pointi].size());
-        w.offsets[pointi + 1] = w.offsets[pointi] + nSources;
-    }
-    // Every entry is written once below, on the threads: the pages of these, the largest lists
-    // of the mesh, are then faulted in by the threads that fill them, and never zero-filled.
-    w.sources.resizeForOverwrite(w.offsets.back());
-    w.weights.resizeForOverwrite(w.offsets.back());
+    // Every weight is written once below, on the threads: the pages of these, the largest
+    // lists of the mesh, are then faulted in by the threads that fill them, and never
+    // zero-filled. Those of the cells at boundary points are never written.
+    w.cellWeights.resizeForOverwrite(pointCells.labels().size());
+    w.boundaryWeights.resizeForOverwrite(boundaryFaces.size());
 
-    // Each point's sources in one go, boundary faces or cells around it, then its weights
-    // normalised.
+    // Each point's weights, over the boundary faces or the cells around it, normalised.
     parallelForRanges(std::size_t(nPoints), pointGrain, [&](std::size_t begin, std::size_t end)
     {
         List<const point*> sourceCentres;
         for (std::size_t pointi = begin; pointi < end; ++pointi)
         {
-            const label first = w.offsets[pointi];
-            label k = first;
             sourceCentres.clear();
-            if (nBoundaryFaces(label(pointi)))
+            scalar* weights;
+            if (const auto [first, last] = boundaryFacesOf(label(pointi)); first < last)
             {
-                for (label j = boundaryOffsets[pointi]; j < boundaryOffsets[pointi + 1]; ++j)
+                for (label j = first; j < last; ++j)
                 {
-                    const label b = boundaryFaces[j] - nInternalFaces;
-                    w.sources[k++] = nCells + b;
-                    sourceCentres.push_back(&faceCentres[b]);
+                    sourceCentres.push_back(&faceCentres[boundaryFaces[j]]);
                 }
+                weights = w.boundaryWeights.data() + first;
             }
             else
             {
                 for (const label celli : pointCells[pointi])
                 {
-                    w.sources[k++] = celli;
                     sourceCentres.push_back(&cellCentres[celli]);
                 }
+                weights = w.cellWeights.data() + pointCells.offsets()[pointi];
             }
-            normalisedWeights
-            (
-                points[pointi], sourceCentres.data(), sourceCentres.size(), w.weights.data() + first
-            );
+            normalisedWeights(points[pointi], sourceCentres.data(), sourceCentres.size(), weights);
         }
     });
 
@@ -204,8 +216,8 @@ volPointInterpolation::weights calcWeights
     for (std::size_t s = 0; s < w.sharedPoints.size(); ++s)
     {
         const label pointi = w.sharedPoints[s];
-        w.sharedOffsets[s + 1] =
-            w.sharedOffsets[s] + nBoundaryFaces(pointi) + label(pointCells[pointi].size());
+        const auto [first, last] = boundaryFacesOf(pointi);
+        w.sharedOffsets[s + 1] = w.sharedOffsets[s] + last - first + label(pointCells[pointi].size());
     }
     w.sharedSources.resize(w.sharedOffsets.back());
     w.sharedWeights.resize(w.sharedOffsets.back());
@@ -213,9 +225,10 @@ volPointInterpolation::weights calcWeights
     {
         const label pointi = w.sharedPoints[s];
         label k = w.sharedOffsets[s];
-        for (label j = boundaryOffsets[pointi]; j < boundaryOffsets[pointi + 1]; ++j)
+        const auto [first, last] = boundaryFacesOf(pointi);
+        for (label j = first; j < last; ++j)
         {
-            const label b = boundaryFaces[j] - nInternalFaces;
+            const label b = boundaryFaces[j];
             w.sharedSources[k] = nCells + b;
             w.sharedWeights[k++] = inverseDistance(points[pointi], faceCentres[b]);
         }

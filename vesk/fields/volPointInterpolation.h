@@ -12,6 +12,7 @@
 // and their partial sums, which summed over every block that shares the point give the whole
 // case's value.
 
+#include <cstdint>
 #include <functional>
 
 #include "GeometricField.h"
@@ -54,12 +55,24 @@ public:
     //- The value at a shared point from its sums over every block that holds it.
     static void sharedPointValue(label nComponents, const scalar* sums, scalar* value);
 
+    //- Per point, its sources and their normalised weights: the boundary faces around it on
+    //  non-empty patches, or where it has none, the cells around it. The mesh's own lists of the
+    //  cells around each point are shared, not copied.
     struct weights
     {
-        //- Per point: (cell or boundary-face) sources and normalised weights, CSR layout.
-        labelList offsets;
-        labelList sources;          // cell label, or nCells + boundary face index
-        List<scalar> weights;
+        std::shared_ptr<const labelRangeList> pointCells;
+        //- In the layout of pointCells' labels; those of points with boundary faces are unused.
+        List<scalar> cellWeights;
+        //- The points with boundary faces, a bit each, and before each word of 64 of them the
+        //  number of such points in the words before it: the boundary faces take no list entry
+        //  for every point of the mesh.
+        List<std::uint64_t> boundaryPointBits;
+        labelList boundaryPointsBefore;
+        //- Per point with boundary faces, by its rank, CSR layout: boundary face indices (face
+        //  label − nInternalFaces).
+        labelList boundaryOffsets;
+        labelList boundaryFaces;
+        List<scalar> boundaryWeights;
         //- The patch of each boundary face.
         labelList boundaryFacePatches;
 
@@ -69,6 +82,17 @@ public:
         labelList sharedOffsets;
         labelList sharedSources;
         List<scalar> sharedWeights;
+
+        //- The rank of the point among those with boundary faces; -1 for one without.
+        label boundaryRank(label pointi) const
+        {
+            const std::uint64_t word = boundaryPointBits[std::size_t(pointi) >> 6];
+            const std::uint64_t bit = std::uint64_t(1) << (pointi & 63);
+            return word & bit
+              ? boundaryPointsBefore[std::size_t(pointi) >> 6]
+              + label(__builtin_popcountll(word & (bit - 1)))
+              : -1;
+        }
     };
 
 private:

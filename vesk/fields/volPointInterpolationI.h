@@ -59,25 +59,33 @@ void volPointInterpolation::interpolate
     Put put
 ) const
 {
-    const label nCells = mesh_.nCells();
+    const weights& w = *weights_;
     const interpolationDetail::boundaryFaceValues<Type> boundaryValues
     (
-        vf, weights_->boundaryFacePatches
+        vf, w.boundaryFacePatches
     );
 
-    const labelList& offsets = weights_->offsets;
-    const labelList& sources = weights_->sources;
-    const List<scalar>& factors = weights_->weights;
+    const labelList& cellOffsets = w.pointCells->offsets();
+    const labelList& cells = w.pointCells->labels();
     parallelForRanges(n, 8192, [&](std::size_t begin, std::size_t end)
     {
         for (std::size_t i = begin; i < end; ++i)
         {
             const label pointi = pointOf(i);
             Type sum = Type();
-            for (label k = offsets[pointi]; k < offsets[pointi + 1]; ++k)
+            if (const label b = w.boundaryRank(pointi); b >= 0)
             {
-                const label source = sources[k];
-                sum += factors[k]*(source < nCells ? vf[source] : boundaryValues[source - nCells]);
+                for (label k = w.boundaryOffsets[b]; k < w.boundaryOffsets[b + 1]; ++k)
+                {
+                    sum += w.boundaryWeights[k]*boundaryValues[w.boundaryFaces[k]];
+                }
+            }
+            else
+            {
+                for (label k = cellOffsets[pointi]; k < cellOffsets[pointi + 1]; ++k)
+                {
+                    sum += w.cellWeights[k]*vf[cells[k]];
+                }
             }
             put(i, sum);
         }
@@ -91,7 +99,7 @@ std::unique_ptr<pointFieldOf<Type>> volPointInterpolation::interpolate
     const volField<Type>& vf
 ) const
 {
-    Field<Type> values(weights_->offsets.size() - 1);
+    Field<Type> values(weights_->pointCells->size());
     interpolate
     (
         vf, values.size(),

@@ -925,7 +925,7 @@ const cellShapeList& polyMesh::cellShapes() const
 }
 
 
-const labelRangeList& polyMesh::pointCells() const
+const std::shared_ptr<const labelRangeList>& polyMesh::sharedPointCells() const
 {
     if (!pointCells_)
     {
@@ -942,7 +942,7 @@ const labelRangeList& polyMesh::pointCells() const
             );
         });
     }
-    return *pointCells_;
+    return pointCells_;
 }
 
 

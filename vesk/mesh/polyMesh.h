@@ -77,7 +77,9 @@ public:
     const vectorField& faceAreas() const;
     const vectorField& cellCentres() const;
     //- Cells around each point, ascending.
-    const labelRangeList& pointCells() const;
+    const labelRangeList& pointCells() const { return *sharedPointCells(); }
+    //- The same, for what keeps them for as long as it lives.
+    const std::shared_ptr<const labelRangeList>& sharedPointCells() const;
 
     //- What compute() derives from the mesh's topology alone (faces, owner, neighbour, patches and
     //  the number of points), shared with every mesh of the same topology; what names it, and
