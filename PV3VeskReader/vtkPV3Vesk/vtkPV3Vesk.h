@@ -253,6 +253,11 @@ private:
     void addPatchMesh(const polyPatch& p, vtkPolyData* vtkmesh);
     void addFaceZoneMesh(const fvMesh& mesh, const labelList& faceLabels, vtkPolyData* vtkmesh);
     void addFaceSetMesh(const fvMesh& mesh, const faceSet& fSet, vtkPolyData* vtkmesh);
+    //- The traces of the surface builders: traced on every conversion, also where a kept
+    //  surface stands in for it.
+    static void tracePatchMesh(const word& patchName);
+    static void traceFaceZoneMesh();
+    static void traceFaceSetMesh();
     void addPointZoneMesh(const fvMesh& mesh, const labelList& pointLabels, vtkPolyData* vtkmesh);
     void addPointSetMesh(const fvMesh& mesh, const pointSet& pSet, vtkPolyData* vtkmesh);
     //- The parcels of the cloud at the current time; no points when it has no positions there.
@@ -281,7 +286,18 @@ private:
         List<labelList>& cellMaps,
         const string& datasetName
     );
-    //- Lets go of the kept grids of the cell zones and sets shown before and not in this pass.
+    //- The surface of the data set of that name, made of those mesh faces by make(surface), or
+    //  kept from a pass before for the mesh's files and the same faces, with trace() then for
+    //  the builder's traces: kept while an output shows it, and handed on shared.
+    vtkSmartPointer<vtkPolyData> keptSurface
+    (
+        const string& datasetName,
+        labelList&& faces,
+        const std::function<void(vtkPolyData*)>& make,
+        const std::function<void()>& trace
+    );
+    //- Lets go of the kept grids and surfaces of the zones, sets and patches shown before and
+    //  not in this pass.
     void releaseHiddenSubsets(const std::set<string>& shownBefore);
     //- Appends a data set to its category block and records its number for the region.
     void appendToBlock

@@ -18,11 +18,17 @@ void Vesk::vtkPV3Vesk::addFaceZoneMesh
     vtkPolyData* vtkmesh
 )
 {
+    traceFaceZoneMesh();
+
+    // The zone's flip map is not consulted: faces keep their stored order.
+    addFacesSurface(mesh, faceLabels, vtkmesh);
+}
+
+
+void Vesk::vtkPV3Vesk::traceFaceZoneMesh()
+{
     if (debug)
     {
         Info<< "entered addFaceZoneMesh" << endl;
     }
-
-    // The zone's flip map is not consulted: faces keep their stored order.
-    addFacesSurface(mesh, faceLabels, vtkmesh);
 }

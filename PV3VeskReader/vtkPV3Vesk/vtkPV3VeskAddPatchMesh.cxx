@@ -42,10 +42,15 @@ void Vesk::vtkPV3Vesk::addPatchSurface(const primitivePatch& patch, vtkPolyData*
 
 void Vesk::vtkPV3Vesk::addPatchMesh(const polyPatch& p, vtkPolyData* vtkmesh)
 {
+    tracePatchMesh(p.name());
+    addPatchSurface(p, vtkmesh);
+}
+
+
+void Vesk::vtkPV3Vesk::tracePatchMesh(const word& patchName)
+{
     if (debug)
     {
-        Info<< "Adding patch: " << p.name() << endl;
+        Info<< "Adding patch: " << patchName << endl;
     }
-
-    addPatchSurface(p, vtkmesh);
 }

@@ -7,6 +7,7 @@
 #include "vtkPV3VeskReader.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "vtkPolyData.h"
 #include "vtkSmartPointer.h"
@@ -27,7 +28,15 @@ struct subsetGrid
     Vesk::label nPoints;
 };
 
-//- What the grid of the zone or set of the data set name is kept under.
+//- The surface of a patch, face zone or face set, and the mesh faces it was made of: kept for
+//  the mesh's files and those faces.
+struct facesSurface
+{
+    Vesk::labelList faces;
+    vtkSmartPointer<vtkPolyData> surface;
+};
+
+//- What the grid or surface of the zone, set or patch of the data set name is kept under.
 std::string subsetKey(const std::string& datasetName)
 {
     return "vtkSubset:" + datasetName;
@@ -175,6 +184,44 @@ void Vesk::vtkPV3Vesk::addSubsetMesh
 }
 
 
+vtkSmartPointer<vtkPolyData> Vesk::vtkPV3Vesk::keptSurface
+(
+    const string& datasetName,
+    labelList&& faces,
+    const std::function<void(vtkPolyData*)>& make,
+    const std::function<void()>& trace
+)
+{
+    const string what = subsetKey(datasetName);
+    bool made = false;
+    const auto surfaceOf = [&]
+    {
+        made = true;
+        facesSurface kept{std::move(faces), vtkSmartPointer<vtkPolyData>::New()};
+        make(kept.surface);
+        return kept;
+    };
+    std::shared_ptr<const facesSurface> kept =
+        meshPtr_->geometryDerived<facesSurface>(what, surfaceOf);
+    if (!made && kept->faces != faces)
+    {
+        // Kept for other faces: the zone or set file changed.
+        kept.reset();
+        meshPtr_->releaseDerived(what);
+        kept = meshPtr_->geometryDerived<facesSurface>(what, surfaceOf);
+    }
+    if (!made)
+    {
+        trace();
+    }
+    shownSubsets_.insert(datasetName);
+
+    auto surface = vtkSmartPointer<vtkPolyData>::New();
+    surface->ShallowCopy(kept->surface);
+    return surface;
+}
+
+
 void Vesk::vtkPV3Vesk::releaseHiddenSubsets(const std::set<string>& shownBefore)
 {
     for (const string& name : shownBefore)
@@ -301,9 +348,15 @@ void Vesk::vtkPV3Vesk::convertMeshPatches(vtkMultiBlockDataSet* output)
                 << " region index: " << region.id << endl;
         }
 
-        auto vtkmesh = vtkSmartPointer<vtkPolyData>::New();
-        addPatchMesh(patches[patchId], vtkmesh);
-
+        const polyPatch& patch = patches[patchId];
+        labelList faces(patch.size());
+        std::iota(faces.begin(), faces.end(), patch.start());
+        const auto vtkmesh = keptSurface
+        (
+            patchName + ":patch", std::move(faces),
+            [&](vtkPolyData* surface) { addPatchMesh(patch, surface); },
+            [&] { tracePatchMesh(patchName); }
+        );
         appendToBlock(output, selectInfoPatches_, region.id, vtkmesh, patchName + ":patch");
     });
 }
@@ -321,8 +374,12 @@ void Vesk::vtkPV3Vesk::convertMeshFaceZones(vtkMultiBlockDataSet* output)
         selectedRegions_, selectInfoFaceZones_, meshPtr_->faceZones(), "faceZone",
         [&](label regionId, const faceZone& zone)
         {
-            auto vtkmesh = vtkSmartPointer<vtkPolyData>::New();
-            addFaceZoneMesh(*meshPtr_, zone, vtkmesh);
+            const auto vtkmesh = keptSurface
+            (
+                zone.name() + ":faceZone", labelList(zone),
+                [&](vtkPolyData* surface) { addFaceZoneMesh(*meshPtr_, zone, surface); },
+                traceFaceZoneMesh
+            );
             appendToBlock
             (
                 output, selectInfoFaceZones_, regionId, vtkmesh, zone.name() + ":faceZone"
@@ -345,9 +402,13 @@ void Vesk::vtkPV3Vesk::convertMeshFaceSet(vtkMultiBlockDataSet* output)
         "faceSet",
         [&](label regionId, const word& setName)
         {
-            auto vtkmesh = vtkSmartPointer<vtkPolyData>::New();
             const faceSet fSet(*meshPtr_, setName);
-            addFaceSetMesh(*meshPtr_, fSet, vtkmesh);
+            const auto vtkmesh = keptSurface
+            (
+                setName + ":faceSet", labelList(fSet.toc()),
+                [&](vtkPolyData* surface) { addFaceSetMesh(*meshPtr_, fSet, surface); },
+                traceFaceSetMesh
+            );
             appendToBlock(output, selectInfoFaceSets_, regionId, vtkmesh, setName + ":faceSet");
             faceSetFaces_[selectedRegionDatasetIds_[regionId]] = fSet.toc();
         }

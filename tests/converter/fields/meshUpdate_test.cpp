@@ -8,6 +8,7 @@
 
 #include "vtkCellArray.h"
 #include "vtkPoints.h"
+#include "vtkPolyData.h"
 #include "vtkUnstructuredGrid.h"
 
 #include <chrono>
@@ -364,6 +365,94 @@ TEST(MeshUpdate, zoneAndSetGridsAreKeptWhileTheirCellsStayAndMadeAgainWhenTheyCh
     const auto whole = grids(s, log);
     EXPECT_EQ(whole.first.types.size(), 2u);
     expectFresh(whole.first, "zone", true);
+}
+
+// The surfaces of patches, face zones and face sets are kept from pass to pass while the mesh's
+// files and their faces stay: a zone file rewritten with other faces, and points moved at a later
+// time, give what a fresh reader gives. A kept surface's build is traced as a new one is.
+TEST(MeshUpdate, surfacesAreKeptWhileTheirFacesStayAndMadeAgainWhenTheyChange)
+{
+    TempCase tmp("surfacesKept");
+    CaseWriter cw(tmp.dir());
+    cw.writeControlDict();
+    const caseWriter::Mesh box = caseWriter::hexBox(3, 1, 1, 3);
+    cw.writeMesh(box);
+    cw.mkdirs("0");
+    std::vector<caseWriter::Point> moved = box.points;
+    for (caseWriter::Point& p : moved) p[1] += 10;
+    cw.writePoints(moved, "1");
+    // The two internal faces, x = 1 and x = 2.
+    cw.writeFaceZones({{"fz", {0}, {}}});
+    cw.writeSet("faceSet", "fs", {1, 0});
+    settle(tmp.dir());
+
+    const Switches zonesAndSets{0, 1, 1, 0};
+    const auto open = [&](ReaderSession& s)
+    {
+        s.reader()->SetCacheMesh(1);
+        s.regions({"xMin - patch", "fz - faceZone", "fs - faceSet"});
+    };
+    struct Surfaces
+    {
+        std::vector<vtkSmartPointer<vtkCellArray>> polys;
+        std::vector<std::vector<double>> bounds;
+        std::string log;
+    };
+    const auto surfacesAt = [](ReaderSession& session, double time)
+    {
+        Surfaces got;
+        got.log = passAt(session, time).log;
+        for (vtkDataSet* ds :
+             {session.patch("xMin"), session.dataSet(4, "fz:faceZone"), session.dataSet(7, "fs:faceSet")})
+        {
+            auto* surface = vtkPolyData::SafeDownCast(ds);
+            got.polys.push_back(surface ? surface->GetPolys() : nullptr);
+            got.bounds.emplace_back(6, -1.0);
+            if (surface) surface->GetBounds(got.bounds.back().data());
+        }
+        return got;
+    };
+    const auto expectFresh = [&](const Surfaces& got, double time)
+    {
+        ReaderSession fresh(tmp.dir(), zonesAndSets);
+        open(fresh);
+        EXPECT_EQ(surfacesAt(fresh, time).bounds, got.bounds) << "at " << time;
+    };
+
+    ReaderSession s(tmp.dir(), zonesAndSets);
+    open(s);
+    ConverterDebug debug;
+    const Surfaces first = surfacesAt(s, 0);
+    for (const auto& polys : first.polys) ASSERT_TRUE(polys);
+    EXPECT_EQ(first.bounds[1][0], 1);
+    EXPECT_EQ(first.bounds[2][1], 2);
+
+    const Surfaces kept = surfacesAt(s, 0);
+    for (std::size_t i = 0; i < first.polys.size(); ++i)
+    {
+        EXPECT_EQ(kept.polys[i].Get(), first.polys[i].Get()) << i;
+    }
+    for (const char* step :
+         {"Adding patch: xMin", "entered addFaceZoneMesh", "entered add face set internal mesh"})
+    {
+        EXPECT_EQ(count(kept.log, step), 1u) << step;
+        EXPECT_EQ(count(first.log, step), 1u) << step;
+    }
+
+    cw.writeFaceZones({{"fz", {1}, {}}});
+    const std::filesystem::path zoneFile = tmp.dir() + "/constant/polyMesh/faceZones";
+    std::filesystem::last_write_time
+    (
+        zoneFile, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1)
+    );
+    const Surfaces rewritten = surfacesAt(s, 0);
+    EXPECT_EQ(rewritten.polys[0].Get(), first.polys[0].Get());
+    EXPECT_EQ(rewritten.bounds[1][0], 2);
+    expectFresh(rewritten, 0);
+
+    const Surfaces later = surfacesAt(s, 1);
+    EXPECT_EQ(later.bounds[0][2], 10);
+    expectFresh(later, 1);
 }
 
 } // namespace
