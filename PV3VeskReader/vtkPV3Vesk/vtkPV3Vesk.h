@@ -292,7 +292,7 @@ private:
     vtkSmartPointer<vtkPolyData> keptSurface
     (
         const string& datasetName,
-        labelList&& faces,
+        const labelList& faces,
         const std::function<void(vtkPolyData*)>& make,
         const std::function<void()>& trace
     );

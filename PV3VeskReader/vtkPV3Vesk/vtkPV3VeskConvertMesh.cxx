@@ -32,7 +32,7 @@ struct subsetGrid
 //  the mesh's files and those faces.
 struct facesSurface
 {
-    Vesk::labelList faces;
+    Vesk::labelList members;
     vtkSmartPointer<vtkPolyData> surface;
 };
 
@@ -40,6 +40,36 @@ struct facesSurface
 std::string subsetKey(const std::string& datasetName)
 {
     return "vtkSubset:" + datasetName;
+}
+
+//- The grid or surface kept under what for the mesh's files (and variant) and for the members
+//  it was made of, or else made by make() now, which made then tells.
+template<class Kept, class Make>
+std::shared_ptr<const Kept> keptFor
+(
+    const Vesk::fvMesh& mesh,
+    const std::string& what,
+    const Vesk::labelList& members,
+    bool variant,
+    bool& made,
+    Make make
+)
+{
+    made = false;
+    const auto making = [&]
+    {
+        made = true;
+        return make();
+    };
+    std::shared_ptr<const Kept> kept = mesh.geometryDerived<Kept>(what, making, variant);
+    if (!made && kept->members != members)
+    {
+        // Kept for other members: the zone or set file changed.
+        kept.reset();
+        mesh.releaseDerived(what);
+        kept = mesh.geometryDerived<Kept>(what, making, variant);
+    }
+    return kept;
 }
 
 //- Calls convert(regionId, zone) for every selected zone of the category. Zones are found by
@@ -131,11 +161,9 @@ void Vesk::vtkPV3Vesk::addSubsetMesh
     labelList members = cells.toc();
     std::sort(members.begin(), members.end());
 
-    const string what = subsetKey(datasetName);
-    bool made = false;
+    bool made;
     const auto make = [&]
     {
-        made = true;
         fvMeshSubset subsetter(*meshPtr_);
         subsetter.setLargeCellSubset(cells, -1, true);
 
@@ -151,16 +179,10 @@ void Vesk::vtkPV3Vesk::addSubsetMesh
         }
         return kept;
     };
-    const bool keepPolyhedra = reader_->GetKeepPolyhedra();
-    std::shared_ptr<const subsetGrid> kept =
-        meshPtr_->geometryDerived<subsetGrid>(what, make, keepPolyhedra);
-    if (!made && kept->members != members)
-    {
-        // Kept for other cells: the zone or set file changed.
-        kept.reset();
-        meshPtr_->releaseDerived(what);
-        kept = meshPtr_->geometryDerived<subsetGrid>(what, make, keepPolyhedra);
-    }
+    const std::shared_ptr<const subsetGrid> kept = keptFor<subsetGrid>
+    (
+        *meshPtr_, subsetKey(datasetName), members, reader_->GetKeepPolyhedra(), made, make
+    );
     if (!made)
     {
         traceVolumeMesh
@@ -187,29 +209,21 @@ void Vesk::vtkPV3Vesk::addSubsetMesh
 vtkSmartPointer<vtkPolyData> Vesk::vtkPV3Vesk::keptSurface
 (
     const string& datasetName,
-    labelList&& faces,
+    const labelList& faces,
     const std::function<void(vtkPolyData*)>& make,
     const std::function<void()>& trace
 )
 {
-    const string what = subsetKey(datasetName);
-    bool made = false;
-    const auto surfaceOf = [&]
-    {
-        made = true;
-        facesSurface kept{std::move(faces), vtkSmartPointer<vtkPolyData>::New()};
-        make(kept.surface);
-        return kept;
-    };
-    std::shared_ptr<const facesSurface> kept =
-        meshPtr_->geometryDerived<facesSurface>(what, surfaceOf);
-    if (!made && kept->faces != faces)
-    {
-        // Kept for other faces: the zone or set file changed.
-        kept.reset();
-        meshPtr_->releaseDerived(what);
-        kept = meshPtr_->geometryDerived<facesSurface>(what, surfaceOf);
-    }
+    bool made;
+    const std::shared_ptr<const facesSurface> kept = keptFor<facesSurface>
+    (
+        *meshPtr_, subsetKey(datasetName), faces, false, made, [&]
+        {
+            facesSurface surface{faces, vtkSmartPointer<vtkPolyData>::New()};
+            make(surface.surface);
+            return surface;
+        }
+    );
     if (!made)
     {
         trace();
@@ -353,7 +367,7 @@ void Vesk::vtkPV3Vesk::convertMeshPatches(vtkMultiBlockDataSet* output)
         std::iota(faces.begin(), faces.end(), patch.start());
         const auto vtkmesh = keptSurface
         (
-            patchName + ":patch", std::move(faces),
+            patchName + ":patch", faces,
             [&](vtkPolyData* surface) { addPatchMesh(patch, surface); },
             [&] { tracePatchMesh(patchName); }
         );
@@ -376,7 +390,7 @@ void Vesk::vtkPV3Vesk::convertMeshFaceZones(vtkMultiBlockDataSet* output)
         {
             const auto vtkmesh = keptSurface
             (
-                zone.name() + ":faceZone", labelList(zone),
+                zone.name() + ":faceZone", zone,
                 [&](vtkPolyData* surface) { addFaceZoneMesh(*meshPtr_, zone, surface); },
                 traceFaceZoneMesh
             );
@@ -405,7 +419,7 @@ void Vesk::vtkPV3Vesk::convertMeshFaceSet(vtkMultiBlockDataSet* output)
             const faceSet fSet(*meshPtr_, setName);
             const auto vtkmesh = keptSurface
             (
-                setName + ":faceSet", labelList(fSet.toc()),
+                setName + ":faceSet", fSet.toc(),
                 [&](vtkPolyData* surface) { addFaceSetMesh(*meshPtr_, fSet, surface); },
                 traceFaceSetMesh
             );

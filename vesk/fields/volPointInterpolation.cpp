@@ -149,13 +149,6 @@ volPointInterpolation::weights calcWeights
             }
         });
     }
-    // The boundary faces around the point: [first, last) of boundaryFaces, empty for none.
-    const auto boundaryFacesOf = [&](label pointi) -> std::pair<label, label>
-    {
-        const label b = w.boundaryRank(pointi);
-        return b < 0 ? std::pair<label, label>(0, 0)
-                     : std::pair<label, label>(boundaryOffsets[b], boundaryOffsets[b + 1]);
-    };
 
     // Only the boundary faces' centres are needed: those of all faces are not kept for them.
     vectorField faceCentres(mesh.nFaces() - nInternalFaces);
@@ -178,7 +171,7 @@ volPointInterpolation::weights calcWeights
         {
             sourceCentres.clear();
             scalar* weights;
-            if (const auto [first, last] = boundaryFacesOf(label(pointi)); first < last)
+            if (const auto [first, last] = w.boundaryFacesOf(label(pointi)); first < last)
             {
                 for (label j = first; j < last; ++j)
                 {
@@ -216,7 +209,7 @@ volPointInterpolation::weights calcWeights
     for (std::size_t s = 0; s < w.sharedPoints.size(); ++s)
     {
         const label pointi = w.sharedPoints[s];
-        const auto [first, last] = boundaryFacesOf(pointi);
+        const auto [first, last] = w.boundaryFacesOf(pointi);
         w.sharedOffsets[s + 1] = w.sharedOffsets[s] + last - first + label(pointCells[pointi].size());
     }
     w.sharedSources.resize(w.sharedOffsets.back());
@@ -225,7 +218,7 @@ volPointInterpolation::weights calcWeights
     {
         const label pointi = w.sharedPoints[s];
         label k = w.sharedOffsets[s];
-        const auto [first, last] = boundaryFacesOf(pointi);
+        const auto [first, last] = w.boundaryFacesOf(pointi);
         for (label j = first; j < last; ++j)
         {
             const label b = boundaryFaces[j];

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "GeometricField.h"
 
@@ -92,6 +93,13 @@ public:
               ? boundaryPointsBefore[std::size_t(pointi) >> 6]
               + label(__builtin_popcountll(word & (bit - 1)))
               : -1;
+        }
+        //- The point's boundary faces: [first, last) of boundaryFaces, empty for none.
+        std::pair<label, label> boundaryFacesOf(label pointi) const
+        {
+            const label b = boundaryRank(pointi);
+            return b < 0 ? std::pair<label, label>(0, 0)
+                         : std::pair<label, label>(boundaryOffsets[b], boundaryOffsets[b + 1]);
         }
     };
 

@@ -73,9 +73,9 @@ void volPointInterpolation::interpolate
         {
             const label pointi = pointOf(i);
             Type sum = Type();
-            if (const label b = w.boundaryRank(pointi); b >= 0)
+            if (const auto [first, last] = w.boundaryFacesOf(pointi); first < last)
             {
-                for (label k = w.boundaryOffsets[b]; k < w.boundaryOffsets[b + 1]; ++k)
+                for (label k = first; k < last; ++k)
                 {
                     sum += w.boundaryWeights[k]*boundaryValues[w.boundaryFaces[k]];
                 }
