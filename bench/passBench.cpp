@@ -310,6 +310,17 @@ std::vector<std::string> passFiles(const benchCase& c)
     return files;
 }
 
+//- The size a gzip file inflates to, from its trailer: the benchmark's files are one member each,
+//  of less than 4 GiB. Inflating them into a buffer of a guessed size instead would leave this
+//  process's successor to fault in pages the host took back (on a VM returning freed memory), and
+//  slow the next measurement.
+std::size_t inflatedSize(const std::string& gz)
+{
+    std::size_t size = 0;
+    for (int i = 1; i <= 4; ++i) size = size << 8 | (unsigned char)gz[gz.size() - i];
+    return size;
+}
+
 std::string inflated(const std::string& gz, std::size_t size)
 {
     std::string out(size, '\0');
@@ -371,7 +382,7 @@ double bareSeconds(const benchCase& c)
     for (const std::string& f : passFiles(c))
     {
         bytes.push_back(benchCases::fileBytes(f));
-        sizes.push_back(c.options.gzip ? inflated(bytes.back(), 1u << 30).size() : 0);
+        sizes.push_back(c.options.gzip ? inflatedSize(bytes.back()) : 0);
     }
     volatile double sum = 0;
     const auto start = clock_type::now();
