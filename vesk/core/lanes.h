@@ -33,12 +33,21 @@ struct vectors
     __m256d x, y, z;
 };
 
+//- The x and y of a and of b, in that order.
+VESK_LANES inline __m256d xyOf(const vector& a, const vector& b)
+{
+    return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&a[0])), _mm_loadu_pd(&b[0]), 1);
+}
+
 VESK_LANES inline vectors at(const vector* const (&v)[n])
 {
+    // x and y a load for each vector, interleaved: fewer loads and shuffles than a lane each.
+    const __m256d xy02 = xyOf(*v[0], *v[2]);
+    const __m256d xy13 = xyOf(*v[1], *v[3]);
     return
     {
-        _mm256_setr_pd(v[0]->x(), v[1]->x(), v[2]->x(), v[3]->x()),
-        _mm256_setr_pd(v[0]->y(), v[1]->y(), v[2]->y(), v[3]->y()),
+        _mm256_unpacklo_pd(xy02, xy13),
+        _mm256_unpackhi_pd(xy02, xy13),
         _mm256_setr_pd(v[0]->z(), v[1]->z(), v[2]->z(), v[3]->z())
     };
 }
