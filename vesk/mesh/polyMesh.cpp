@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "Time.h"
+#include "cellCentres.h"
 #include "inflatingFiles.h"
 #include "parallel.h"
 
@@ -1060,35 +1061,36 @@ const vectorField& polyMesh::cellCentres() const
                     slotAreas.resizeForOverwrite(nSlots);
                 }
 
-                List<vector> fCentres;
-                List<vector> fAreas;
                 // The faces of a cell that are worked out here, and their places in the cell.
                 labelList unknownFaces;
                 labelList unknownAt;
                 List<vector> unknownCentres;
                 List<vector> unknownAreas;
+                cellCentreBatches cellsOfRange(centres.data());
                 for (label c = first; c < last; ++c)
                 {
                     const cell cellFaces = cs[c];
                     const std::size_t n = cellFaces.size();
-                    fCentres.resize(n);
-                    fAreas.resize(n);
+                    cellFace* const faces = cellsOfRange.next(c, n);
                     unknownFaces.clear();
                     unknownAt.clear();
                     for (std::size_t i = 0; i < n; ++i)
                     {
                         const label facei = cellFaces[i];
+                        // A face that has the cell on both sides (in a mesh of components) is
+                        // listed twice, on the owner's side first.
+                        faces[i].out = owner[facei] == c && !(i > 0 && cellFaces[i - 1] == facei);
                         if (kept)
                         {
-                            fCentres[i] = kept->first[facei];
-                            fAreas[i] = kept->second[facei];
+                            faces[i].centre = kept->first[facei];
+                            faces[i].area = kept->second[facei];
                             continue;
                         }
                         const std::size_t slot = std::size_t(facei) & slotMask;
                         if (slotFace[slot] == facei)
                         {
-                            fCentres[i] = slotCentres[slot];
-                            fAreas[i] = slotAreas[slot];
+                            faces[i].centre = slotCentres[slot];
+                            faces[i].area = slotAreas[slot];
                             continue;
                         }
                         unknownFaces.push_back(facei);
@@ -1105,8 +1107,8 @@ const vectorField& polyMesh::cellCentres() const
                     for (std::size_t j = 0; j < nUnknown; ++j)
                     {
                         const label facei = unknownFaces[j];
-                        fCentres[unknownAt[j]] = unknownCentres[j];
-                        fAreas[unknownAt[j]] = unknownAreas[j];
+                        faces[unknownAt[j]].centre = unknownCentres[j];
+                        faces[unknownAt[j]].area = unknownAreas[j];
                         // The cell on the face's other side; the cell itself for a boundary
                         // face, and for a face that has the cell on both sides.
                         const label other = facei >= nInternal ? c
@@ -1119,29 +1121,8 @@ const vectorField& polyMesh::cellCentres() const
                             slotAreas[slot] = unknownAreas[j];
                         }
                     }
-
-                    // The apex shared by the cell's pyramids: the average of its face centres.
-                    vector apex;
-                    for (std::size_t i = 0; i < n; ++i) apex += fCentres[i];
-                    apex /= scalar(n);
-
-                    // Pyramid centroids lie a quarter of the way from the base centre to the
-                    // apex; the factor 1/3 of the pyramid volumes cancels out. A face that has
-                    // the cell on both sides (in a mesh of components) is listed twice, on the
-                    // owner's side first.
-                    vector centre;
-                    scalar volume = 0;
-                    for (std::size_t i = 0; i < n; ++i)
-                    {
-                        const bool owned = owner[cellFaces[i]] == c
-                         && !(i > 0 && cellFaces[i - 1] == cellFaces[i]);
-                        const vector toApex = owned ? fCentres[i] - apex : apex - fCentres[i];
-                        const scalar tripleVolume = fAreas[i] & toApex;
-                        centre += tripleVolume*(0.75*fCentres[i] + 0.25*apex);
-                        volume += tripleVolume;
-                    }
-                    centres[c] = volume != 0 ? centre/volume : apex;
                 }
+                cellsOfRange.flush();
             });
             return centres;
         });

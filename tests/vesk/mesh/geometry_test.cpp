@@ -1,3 +1,4 @@
+#include "cellCentres.h"
 #include "primitivePatch.h"
 
 #include <cstring>
@@ -150,6 +151,54 @@ TEST(FaceList, FacesWorkedOutTogetherMatchEachAloneBitForBit)
             EXPECT_EQ(std::memcmp(&areas[i], &area, sizeof(Vesk::vector)), 0);
         }
     }
+}
+
+// Cells worked out together give each cell bit for bit the centre it gets alone, whatever it is
+// batched with: cells of four to fourteen faces (more than a batch takes), faces pointing in and
+// out, a flat cell of no volume, more face counts at once than batches are open for, and batches
+// left part full.
+TEST(CellCentres, CellsWorkedOutTogetherMatchEachAloneBitForBit)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> coordinate(-1.0, 1.0);
+    const std::vector<std::size_t> sizes{6, 6, 4, 5, 6, 8, 14, 6, 4, 6, 7, 5, 9, 6, 6, 6, 13, 4, 6};
+    std::vector<std::vector<Vesk::cellFace>> cells;
+    for (const std::size_t n : sizes) {
+        std::vector<Vesk::cellFace> faces(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            faces[i].centre = point(coordinate(random), coordinate(random), 2 + coordinate(random));
+            faces[i].area = Vesk::vector(coordinate(random), coordinate(random), coordinate(random));
+            faces[i].out = (i + n) % 3 != 0;
+        }
+        cells.push_back(faces);
+    }
+    std::vector<Vesk::cellFace> flat(6);
+    for (Vesk::cellFace& f : flat) {
+        f.centre = point(coordinate(random), coordinate(random), 0);
+        f.area = Vesk::vector(0, 0, 0);
+        f.out = true;
+    }
+    cells.push_back(flat);
+
+    std::vector<point> centres(cells.size());
+    {
+        Vesk::cellCentreBatches batches(centres.data());
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            Vesk::cellFace* room = batches.next(label(c), cells[c].size());
+            std::copy(cells[c].begin(), cells[c].end(), room);
+        }
+        batches.flush();
+    }
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        SCOPED_TRACE("cell " + std::to_string(c));
+        const point alone = Vesk::cellCentre(cells[c].data(), cells[c].size());
+        EXPECT_EQ(std::memcmp(&centres[c], &alone, sizeof(point)), 0);
+    }
+    // The flat cell has no volume: its centre is the average of its face centres.
+    point average;
+    for (const Vesk::cellFace& f : flat) average += f.centre;
+    average /= 6.0;
+    EXPECT_EQ(centres.back(), average);
 }
 
 // The same on few mesh points, where the labels are marked, and on many, where they are sorted.
