@@ -6,12 +6,10 @@
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
-#include <memory>
 #include <type_traits>
 #include <vector>
 
 #include "parallel.h"
-#include "vtkPV3VeskArrays.h"
 #include "vtkPV3VeskCellShapes.h"
 #include "vtkPV3VeskPoints.h"
 #include "vtkPV3VeskReader.h"
@@ -35,10 +33,7 @@ public:
     {
         for (std::size_t i = 0; i < std::size(vtkCellShapes); ++i)
         {
-            const vtkCellShape& s = vtkCellShapes[i];
-            models_[i] = cellModeller::lookup(s.model);
-            inOrder_[i] = true;
-            for (int k = 0; k < s.nIds; ++k) inOrder_[i] = inOrder_[i] && s.order[k] == k;
+            models_[i] = cellModeller::lookup(vtkCellShapes[i].model);
         }
     }
 
@@ -55,12 +50,8 @@ public:
         return nullptr;
     }
 
-    //- Whether the VTK cell's ids are the shape's points in their order.
-    bool inOrder(const vtkCellShape* s) const { return inOrder_[s - vtkCellShapes]; }
-
 private:
     const cellModel* models_[std::size(vtkCellShapes)];
-    bool inOrder_[std::size(vtkCellShapes)];
 };
 
 //- The number of pyramids and tetrahedra the fan of an n-point face gives.
@@ -100,8 +91,6 @@ struct volumeSizes
     std::size_t nIds = 0;
     std::size_t nFaceIds = 0;
     label nAddPoints = 0;
-    //- Cells that become anything but one VTK cell of their shape's points in their order.
-    std::size_t nReordered = 0;
 
     volumeSizes& operator+=(const volumeSizes& s)
     {
@@ -109,7 +98,6 @@ struct volumeSizes
         nIds += s.nIds;
         nFaceIds += s.nFaceIds;
         nAddPoints += s.nAddPoints;
-        nReordered += s.nReordered;
         return *this;
     }
 };
@@ -139,11 +127,8 @@ volumeSizes countCells
         {
             ++sizes.nVtkCells;
             sizes.nIds += s->nIds;
-            sizes.nReordered += !shapes.inOrder(s);
-            continue;
         }
-        ++sizes.nReordered;
-        if (keepPolyhedra)
+        else if (keepPolyhedra)
         {
             const cell cellFaces = cells[celli];
             cellPointLabels(cellFaces, faces, pointLabels);
@@ -385,28 +370,6 @@ void fillCells
     cells->SetData(offsets, connectivity);
 }
 
-//- The types of cells that are each one VTK cell of their shape's points in their order, and
-//  the mesh cell of each: its own.
-void fillShapeTypes
-(
-    const fvMesh& mesh,
-    const shapeLookup& shapes,
-    vtkUnsignedCharArray* types,
-    labelList& superCells
-)
-{
-    const cellShapeList& cellShapes = mesh.cellShapes();
-    unsigned char* const vtkTypes = types->GetPointer(0);
-    parallelForRanges(std::size_t(mesh.nCells()), cellGrain, [&](std::size_t begin, std::size_t end)
-    {
-        for (std::size_t c = begin; c < end; ++c)
-        {
-            vtkTypes[c] = shapes.find(cellShapes[c])->vtkType;
-            superCells[c] = label(c);
-        }
-    });
-}
-
 } // namespace
 
 
@@ -461,21 +424,7 @@ volumeGrid makeVolumeGrid(const fvMesh& mesh, bool keepPolyhedra)
     // VTK keeps cells stored with 32-bit ids as they are, in half the memory of 64-bit ones;
     // those are only needed for ids beyond the 32-bit range.
     const std::size_t maxId32 = VTK_TYPE_INT32_MAX;
-    const bool ids32 = sizes.nIds <= maxId32 && std::size_t(nPoints) + sizes.nAddPoints <= maxId32;
-    static_assert(std::is_same_v<label, vtkTypeInt32>);
-    if (ids32 && sizes.nReordered == 0 && mesh.nCells() > 0)
-    {
-        // Each cell is one VTK cell of its shape's points in their order: the shapes' point
-        // lists are the cells' ids and their offsets, which VTK shares with the shapes.
-        fillShapeTypes(mesh, shapes, g.types, g.superCells);
-        const std::shared_ptr<const labelRangeList>& ids = mesh.cellShapes().sharedPoints();
-        g.cells->SetData
-        (
-            sharedArray<vtkTypeInt32Array>(ids->offsets().data(), ids->offsets().size(), ids),
-            sharedArray<vtkTypeInt32Array>(ids->labels().data(), ids->labels().size(), ids)
-        );
-    }
-    else if (ids32)
+    if (sizes.nIds <= maxId32 && std::size_t(nPoints) + sizes.nAddPoints <= maxId32)
     {
         fillCells<vtkTypeInt32Array>
         (

@@ -1,8 +1,6 @@
 #pragma once
 // VTK arrays of the converted data sets, in the toolkit's storage of large blocks.
 
-#include <memory>
-
 #include "primitives.h"
 
 #include "vtkAbstractArray.h"
@@ -26,29 +24,6 @@ vtkSmartPointer<Array> newArray(vtkIdType nTuples, int nComponents = 1)
         static_cast<value*>(allocateBlock(std::size_t(n)*sizeof(value))),
         n, 0, vtkAbstractArray::VTK_DATA_ARRAY_FREE
     );
-    return array;
-}
-
-//- Lets owner go when VTK lets go of the values at data (an array's free function).
-void holdFor(void* data, std::shared_ptr<const void> owner);
-void letGo(void* data);
-
-//- An array of VTK's over the n values at data, read where they are: what owner holds, which it
-//  keeps for as long as VTK keeps the array.
-template<class Array>
-vtkSmartPointer<Array> sharedArray
-(
-    const typename Array::ValueType* data,
-    std::size_t n,
-    std::shared_ptr<const void> owner
-)
-{
-    using value = typename Array::ValueType;
-    value* const values = const_cast<value*>(data);
-    auto array = vtkSmartPointer<Array>::New();
-    array->SetArray(values, vtkIdType(n), 0, vtkAbstractArray::VTK_DATA_ARRAY_USER_DEFINED);
-    array->SetArrayFreeFunction(&letGo);
-    holdFor(values, std::move(owner));
     return array;
 }
 

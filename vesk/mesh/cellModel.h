@@ -11,8 +11,6 @@
 //   pyr      5: base 0 1 2 3 counter-clockwise seen from the apex 4
 //   tet      4: base 0 1 2 counter-clockwise seen from 3
 
-#include <memory>
-
 #include "face.h"
 
 namespace Vesk
@@ -58,31 +56,26 @@ private:
 class cellShapeList
 {
 public:
-    cellShapeList() : points_(std::make_shared<const labelRangeList>()) {}
+    cellShapeList() = default;
     cellShapeList(List<const cellModel*>&& models, labelRangeList&& points)
-    :
-        models_(std::move(models)),
-        points_(std::make_shared<const labelRangeList>(std::move(points)))
-    {}
+    : models_(std::move(models)), points_(std::move(points)) {}
 
     std::size_t size() const { return models_.size(); }
     bool empty() const { return models_.empty(); }
     cellShape operator[](std::size_t i) const
     {
-        const labelRange p = (*points_)[i];
+        const labelRange p = points_[i];
         return cellShape(models_[i], p.begin(), p.end());
     }
     viewIterator<cellShapeList> begin() const { return {*this, 0}; }
     viewIterator<cellShapeList> end() const { return {*this, size()}; }
 
     //- The point labels of each cell.
-    const labelRangeList& points() const { return *points_; }
-    //- The same, for what keeps them for as long as it lives (the shapes may go first).
-    const std::shared_ptr<const labelRangeList>& sharedPoints() const { return points_; }
+    const labelRangeList& points() const { return points_; }
 
 private:
     List<const cellModel*> models_;
-    std::shared_ptr<const labelRangeList> points_;
+    labelRangeList points_;
 };
 
 //- The most points of a model.

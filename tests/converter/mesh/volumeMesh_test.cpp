@@ -132,29 +132,6 @@ TEST(VolumeMesh, HexahedraOnly)
 }
 
 
-// Where every cell is one VTK cell of its shape's points in their order, the grid's cells are the
-// shapes' lists, which outlive the mesh and the reader that made them.
-TEST(VolumeMesh, CellsOfShapesInTheirOrderOutliveTheReader)
-{
-    vtkSmartPointer<vtkUnstructuredGrid> grid;
-    std::vector<Ids> shapePoints;
-    {
-        InternalMesh im(caseWriter::hexBox(3, 2, 2));
-        ASSERT_NE(im.grid, nullptr);
-        for (const Vesk::cellShape& shape : im.mesh().cellShapes())
-        {
-            shapePoints.emplace_back(shape.begin(), shape.end());
-        }
-        grid = im.grid;
-    }
-    ASSERT_EQ(grid->GetNumberOfCells(), 12);
-    for (vtkIdType c = 0; c < 12; ++c)
-    {
-        EXPECT_EQ(cellPoints(grid, c), shapePoints[c]) << "cell " << c;
-    }
-}
-
-
 TEST(VolumeMesh, PentagonalPrismGivesNineCellsAroundOneAddedPoint)
 {
     InternalMesh im(singleCell([](caseWriter::MeshBuilder& b) { addNgonPrism(b, 5, 0, 1); }));
