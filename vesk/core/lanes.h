@@ -123,6 +123,19 @@ VESK_LANES inline void store(const vectors& a, vector* const (&to)[n])
     for (int l = 0; l < n; ++l) *to[l] = vector(x[l], y[l], z[l]);
 }
 
+//- Of batches of items, each open for items of one size (its size, with count of them so far),
+//  the one open for that size, else an empty one; null when each is open for another size.
+template<class Batch, std::size_t N>
+Batch* openBatchFor(Batch (&open)[N], std::size_t size)
+{
+    Batch* batch = nullptr;
+    for (Batch& b : open)
+    {
+        if (b.count > 0 ? b.size == size : !batch) batch = &b;
+    }
+    return batch;
+}
+
 } // namespace lanes
 } // namespace Vesk
 

@@ -104,17 +104,12 @@ cellFace* cellCentreBatches::next(label celli, std::size_t n)
 #ifdef VESK_HAVE_LANES
     if (n <= maxBatchFaces && lanes::available())
     {
-        batch* b = nullptr;
-        for (batch& o : open_)
+        if (batch* const b = lanes::openBatchFor(open_, n))
         {
-            if (o.nCells > 0 ? o.nFaces == n : !b) b = &o;
-        }
-        if (b)
-        {
-            b->nFaces = n;
-            b->cells[b->nCells] = celli;
+            b->size = n;
+            b->cells[b->count] = celli;
             last_ = b;
-            return b->faces[b->nCells++];
+            return b->faces[b->count++];
         }
     }
 #endif
@@ -128,7 +123,7 @@ void cellCentreBatches::flush()
     finishLast();
     for (batch& b : open_)
     {
-        if (b.nCells > 0) run(b);
+        if (b.count > 0) run(b);
     }
 }
 
@@ -140,7 +135,7 @@ void cellCentreBatches::finishLast()
     {
         centres_[lastCell_] = cellCentre(alone_.data(), alone_.size());
     }
-    else if (last_->nCells == nLanes)
+    else if (last_->count == nLanes)
     {
         run(*last_);
     }
@@ -152,19 +147,20 @@ void cellCentreBatches::finishLast()
 void cellCentreBatches::run(batch& b)
 {
 #ifdef VESK_HAVE_LANES
+    static_assert(nLanes == lanes::n);
     // Lanes without a cell of their own work out the first cell again, into scratch.
     point spare;
     const cellFace* faces[nLanes];
     point* centres[nLanes];
     for (int l = 0; l < nLanes; ++l)
     {
-        const bool own = l < b.nCells;
+        const bool own = l < b.count;
         faces[l] = b.faces[own ? l : 0];
         centres[l] = own ? centres_ + b.cells[l] : &spare;
     }
-    centresInLanes(faces, b.nFaces, centres);
+    centresInLanes(faces, b.size, centres);
 #endif
-    b.nCells = 0;
+    b.count = 0;
 }
 
 } // namespace Vesk

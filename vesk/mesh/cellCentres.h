@@ -28,14 +28,13 @@ class cellCentreBatches
 public:
     //- The centre of cell celli goes into centres[celli].
     explicit cellCentreBatches(vector* centres) : centres_(centres) {}
-    ~cellCentreBatches() { flush(); }
     cellCentreBatches(const cellCentreBatches&) = delete;
     cellCentreBatches& operator=(const cellCentreBatches&) = delete;
 
     //- Room for the n faces of cell celli, in their order in the cell. The room given before
     //  is filled by now.
     cellFace* next(label celli, std::size_t n);
-    //- Works out every cell given room so far.
+    //- Works out every cell given room so far; those not worked out by then are not.
     void flush();
 
 private:
@@ -43,10 +42,11 @@ private:
     //- The most faces of a cell worked out in a batch.
     static constexpr std::size_t maxBatchFaces = 12;
 
+    //- Cells of size faces each, count of them so far.
     struct batch
     {
-        std::size_t nFaces = 0;
-        int nCells = 0;
+        std::size_t size = 0;
+        int count = 0;
         label cells[nLanes];
         cellFace faces[nLanes][maxBatchFaces];
     };

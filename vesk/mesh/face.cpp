@@ -127,7 +127,7 @@ VESK_LANES void fanLanes
 struct laneBatch
 {
     std::size_t size = 0;
-    int nFaces = 0;
+    int count = 0;
     std::size_t at[lanes::n];
 };
 
@@ -149,7 +149,7 @@ VESK_LANES void runBatch
     vector* laneAreas[lanes::n];
     for (int l = 0; l < lanes::n; ++l)
     {
-        const bool own = l < batch.nFaces;
+        const bool own = l < batch.count;
         const std::size_t i = batch.at[own ? l : 0];
         labels[l] = faces[faceLabels[i]].begin();
         laneCentres[l] = own ? centres + i : &spareCentre;
@@ -186,34 +186,30 @@ VESK_LANES void centresAndAreaNormalsInLanes
     for (std::size_t i = 0; i < n; ++i)
     {
         const face f = faces[faceLabels[i]];
-        laneBatch* batch = nullptr;
-        for (laneBatch& b : open)
-        {
-            if (b.nFaces > 0 ? b.size == f.size() : !batch) batch = &b;
-        }
+        laneBatch* const batch = lanes::openBatchFor(open, f.size());
         if (f.size() < 3 || !batch)
         {
             f.centreAndAreaNormal(points, centres[i], areaNormals[i]);
             continue;
         }
         batch->size = f.size();
-        batch->at[batch->nFaces++] = i;
-        if (batch->nFaces == lanes::n)
+        batch->at[batch->count++] = i;
+        if (batch->count == lanes::n)
         {
             runBatch(*batch, faces, faceLabels, points, centres, areaNormals);
-            batch->nFaces = 0;
+            batch->count = 0;
         }
     }
     for (const laneBatch& b : open)
     {
-        if (b.nFaces == 1)
+        if (b.count == 1)
         {
             faces[faceLabels[b.at[0]]].centreAndAreaNormal
             (
                 points, centres[b.at[0]], areaNormals[b.at[0]]
             );
         }
-        else if (b.nFaces > 1)
+        else if (b.count > 1)
         {
             runBatch(b, faces, faceLabels, points, centres, areaNormals);
         }
